@@ -1,0 +1,43 @@
+# The two quick-start commands, and the other runs of the project.
+#   make run    set up, build and start the program
+#   make test   set up, build and run every test
+#   make bench  the benchmarks (figures printed)
+#   make fuzz   a libFuzzer run of FUZZ_SECONDS seconds
+#   make asan   the numeric core's tests under ASan and UBSan
+
+FUZZ_SECONDS ?= 60
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test asan bench fuzz screenshot clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	build/release/src/ui/Trelvand
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+bench: build
+	scripts/run-benchmarks build/release
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzer build/fuzz $(FUZZ_SECONDS)
+
+screenshot: build
+	scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png
+
+clean:
+	rm -rf build

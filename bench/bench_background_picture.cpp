@@ -1,0 +1,22 @@
+// Time to paint the window's background picture, which the window does once
+// when it is created; it should stay well under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "ui/background_picture.h"
+
+namespace {
+
+void BM_PaintBackgroundPicture(benchmark::State& state) {
+  for (auto _ : state) {
+    QImage picture = PaintBackgroundPicture();
+    benchmark::DoNotOptimize(picture.constBits());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintBackgroundPicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

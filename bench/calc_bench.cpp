@@ -1,0 +1,146 @@
+// The numeric core against glibc on the same inputs, in the same run:
+// ReadValue against strtold, FormatFixed against snprintf("%.12Lf") and
+// ("%.3Lf"), and ReadValue on 1 kB and 1 MB texts. After the benchmarks the
+// program prints each ratio (glibc time / core time) and the time per byte.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calc/extended.h"
+#include "calc/number_text.h"
+#include "calc/value_reader.h"
+
+namespace {
+
+// Typical input texts, and the plain numeric texts strtold reads for them.
+const char* const kTypedTexts[] = {
+    "50", "100u", "4k7", "2,2n", "1e-6", "-1,5k", "1234567890123456789012345",
+};
+const char* const kPlainTexts[] = {
+    "50", "100e-6", "4.7e3", "2.2e-9", "1e-6", "-1.5e3",
+    "1234567890123456789012345",
+};
+
+// Typical results: reactances from millis to megas, with full significands.
+std::vector<calc::Extended> TypicalResults() {
+  std::vector<calc::Extended> values;
+  calc::Extended v = 0.000314159265358979323846L;
+  for (int i = 0; i < 16; ++i) {
+    values.push_back(v);
+    values.push_back(-v / 3);
+    v *= 7.3L;
+  }
+  return values;
+}
+
+void BM_ReadValue(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* text : kTypedTexts) {
+      benchmark::DoNotOptimize(calc::ReadValue(text));
+    }
+  }
+}
+BENCHMARK(BM_ReadValue);
+
+void BM_Strtold(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* text : kPlainTexts) {
+      benchmark::DoNotOptimize(std::strtold(text, nullptr));
+    }
+  }
+}
+BENCHMARK(BM_Strtold);
+
+void BM_FormatFixed(benchmark::State& state) {
+  const int decimals = static_cast<int>(state.range(0));
+  const std::vector<calc::Extended> values = TypicalResults();
+  for (auto _ : state) {
+    for (calc::Extended v : values) {
+      benchmark::DoNotOptimize(calc::FormatFixed(v, decimals));
+    }
+  }
+}
+BENCHMARK(BM_FormatFixed)->Arg(12)->Arg(3);
+
+void BM_Snprintf(benchmark::State& state) {
+  const int decimals = static_cast<int>(state.range(0));
+  const char* format = decimals == 12 ? "%.12Lf" : "%.3Lf";
+  const std::vector<calc::Extended> values = TypicalResults();
+  char text[128];
+  for (auto _ : state) {
+    for (calc::Extended v : values) {
+      // A std::string as FormatFixed returns, for a fair comparison.
+      std::snprintf(text, sizeof text, format, v);
+      benchmark::DoNotOptimize(std::string(text));
+    }
+  }
+}
+BENCHMARK(BM_Snprintf)->Arg(12)->Arg(3);
+
+void BM_ReadValueLong(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  // Leading zeros, then a number with a prefix letter inside it.
+  const std::string text = std::string(size - 3, '0') + "4k7";
+  for (auto _ : state) benchmark::DoNotOptimize(calc::ReadValue(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_ReadValueLong)->Arg(1 << 10)->Arg(1 << 20);
+
+// Keeps the time per iteration of every run, for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  void PrintSummary() const {
+    std::printf("\nSummary (target: each ratio at least 3.0)\n");
+    Ratio("ReadValue vs strtold", "BM_Strtold", "BM_ReadValue");
+    Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12", "BM_FormatFixed/12");
+    Ratio("FormatFixed(x, 3) vs %.3Lf", "BM_Snprintf/3", "BM_FormatFixed/3");
+    PerByte("BM_ReadValueLong/1024", 1 << 10);
+    PerByte("BM_ReadValueLong/1048576", 1 << 20);
+  }
+
+ private:
+  double Get(const std::string& name) const {
+    const auto it = ns_.find(name);
+    return it == ns_.end() ? 0 : it->second;
+  }
+  void Ratio(const char* label, const std::string& glibc,
+             const std::string& core) const {
+    const double g = Get(glibc), c = Get(core);
+    if (g > 0 && c > 0) {
+      std::printf("  %-32s %6.2fx faster (%s)\n", label, g / c,
+                  g / c >= 3 ? "meets the target" : "MISSES the target");
+    }
+  }
+  void PerByte(const std::string& name, double bytes) const {
+    const double t = Get(name);
+    if (t > 0) {
+      std::printf("  %-32s %8.3f ns per byte\n", name.c_str(), t / bytes);
+    }
+  }
+  std::map<std::string, double> ns_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  calc::ResetFloatingPointUnit();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,38 @@
+#include "calc/extended.h"
+
+#include <cfenv>
+#include <cstdint>
+
+#include "calc/checked_ops.h"
+
+namespace calc {
+
+const char* FloatError::what() const noexcept {
+  switch (fault_) {
+    case FloatFault::kInvalidOperation:
+      return "Ungültige Gleitkommaoperation";
+    case FloatFault::kDivisionByZero:
+      return "Gleitkommadivision durch Null";
+    case FloatFault::kOverflow:
+      return "Gleitkommaüberlauf";
+  }
+  return "";
+}
+
+void ResetFloatingPointUnit() noexcept {
+  // 0x037F: all six exceptions masked, precision control 11 (64-bit
+  // significand), rounding control 00 (to nearest, ties to even).
+  const std::uint16_t control_word = 0x037F;
+  __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control_word));
+  // The SSE unit keeps its own flags; clear them too so that no stale flag
+  // outlives a fault.
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void ThrowFloatFault(std::uint16_t status) {
+  if (status & kStatusInvalid) throw FloatError(FloatFault::kInvalidOperation);
+  if (status & kStatusZeroDivide) throw FloatError(FloatFault::kDivisionByZero);
+  throw FloatError(FloatFault::kOverflow);
+}
+
+}  // namespace calc

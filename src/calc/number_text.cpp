@@ -1,0 +1,157 @@
+#include "calc/number_text.h"
+
+#include <cstdint>
+
+#include "calc/extended_bits.h"
+#include "calc/powers_of_ten.h"
+
+namespace calc {
+namespace {
+
+constexpr int kMaxDecimals = 64;
+// The reduced value D carries 17 digits after the point of s, 1 <= s < 16.
+constexpr int kReducedDecimals = 17;
+// From 10^36 on (k >= 36, exactly a >= 2^120) the text takes the exponent
+// form.
+constexpr int kExponentFormFrom = 36;
+
+constexpr std::uint64_t kPow10[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+int DigitCount(std::uint64_t n) {
+  int count = 1;
+  while (count < 20 && n >= kPow10[count]) ++count;
+  return count;
+}
+
+// Writes the digits of n, at least `width` of them with leading zeros, so
+// that they end just before `end`; returns the first digit written.
+char* WriteDigits(char* end, std::uint64_t n, int width) {
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+    --width;
+  } while (n != 0 || width > 0);
+  return p;
+}
+
+Extended Divide(Extended a, Extended b) { return a / b; }
+
+// Text of D * 10^(k - 17) rounded to `decimals` places, half away from zero.
+std::string FixedForm(bool negative, std::uint64_t reduced, int k,
+                      int decimals) {
+  char buffer[1 + 40 + 1 + kMaxDecimals];
+  char* const end = buffer + sizeof buffer;
+  char* p = end - decimals;
+  const int fraction_digits = kReducedDecimals - k;  // may be negative
+
+  if (fraction_digits <= 0) {
+    // An integer with -fraction_digits zeros behind D: nothing to round.
+    for (char* q = p; q != end; ++q) *q = '0';
+    if (decimals != 0) *--p = '.';
+    for (int i = 0; i < -fraction_digits; ++i) *--p = '0';
+    p = WriteDigits(p, reduced, 1);
+  } else {
+    std::uint64_t q = reduced;
+    int kept = fraction_digits;
+    if (fraction_digits > decimals) {
+      const std::uint64_t unit = kPow10[fraction_digits - decimals];
+      const std::uint64_t remainder = q % unit;
+      q /= unit;
+      if (remainder * 2 >= unit) ++q;
+      kept = decimals;
+    }
+    // Decimals that D does not have are zeros.
+    for (char* z = end - (decimals - kept); z != end; ++z) *z = '0';
+    const std::uint64_t integer = q / kPow10[kept];
+    const std::uint64_t fraction = q % kPow10[kept];
+    char* f = end - (decimals - kept);
+    if (kept != 0) WriteDigits(f, fraction, kept);
+    if (decimals != 0) *--p = '.';
+    p = WriteDigits(p, integer, 1);
+  }
+  if (negative) *--p = '-';
+  return std::string(p, end);
+}
+
+// " m.nE+eeee" (or with the minus sign in front): D * 10^(k - 17) rounded half
+// up to two significant digits.
+std::string ExponentForm(bool negative, std::uint64_t reduced, int k) {
+  const int digits = DigitCount(reduced);
+  const std::uint64_t unit = kPow10[digits - 2];
+  std::uint64_t two = (reduced + unit / 2) / unit;
+  int exponent = digits - 1 + k - kReducedDecimals;
+  if (two >= 100) {
+    two /= 10;
+    ++exponent;
+  }
+  char text[10] = {negative ? '-' : ' ',
+                   static_cast<char>('0' + two / 10),
+                   '.',
+                   static_cast<char>('0' + two % 10),
+                   'E',
+                   '+'};
+  WriteDigits(text + 10, static_cast<std::uint64_t>(exponent), 4);
+  return std::string(text, sizeof text);
+}
+
+}  // namespace
+
+std::string FormatFixed(Extended value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+
+  const ExtendedBits bits = BitsOf(value);
+  const bool negative = (bits.sign_exponent & kSignBit) != 0;
+  const int biased = bits.sign_exponent & kExponentMask;
+  if (biased == kExponentMask) {
+    if (bits.significand == kIntegerBit) return negative ? "-Inf" : "+Inf";
+    return "NAN";
+  }
+  // An exponent with a clear integer bit is no valid encoding (the unit
+  // rejects these "unnormals" as invalid operands).
+  if (biased != 0 && (bits.significand & kIntegerBit) == 0) return "NAN";
+
+  const Extended magnitude = FromBits(bits.sign_exponent & kExponentMask,
+                                      bits.significand);
+  int k = 0;
+  Extended s = magnitude;
+  if (magnitude >= 10) {
+    // 19728 / 65536 lies just below log10(2), so 10^k never exceeds the
+    // magnitude; s may end up to 16, which the reduction allows for.
+    k = (BinaryExponent(magnitude) * 19728) >> 16;
+    s = ScaleByPowerOfTen(magnitude, k, Divide);
+    if (s >= 16) {
+      s = s / 10;
+      ++k;
+    }
+  }
+  const Extended scaled = s * kPowersOfTenOnes[kReducedDecimals];
+  const auto reduced = static_cast<std::uint64_t>(__builtin_rintl(scaled));
+
+  if (k >= kExponentFormFrom) return ExponentForm(negative, reduced, k);
+  return FixedForm(negative, reduced, k, decimals);
+}
+
+}  // namespace calc

@@ -1,0 +1,440 @@
+#include "ui/background_picture.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "ui/picture_glyphs.h"
+
+namespace {
+
+using picture_glyphs::kFormulaC;
+using picture_glyphs::kFormulaF;
+using picture_glyphs::kFormulaL;
+using picture_glyphs::kFormulaOne;
+using picture_glyphs::kFormulaPi;
+using picture_glyphs::kFormulaSubscriptC;
+using picture_glyphs::kFormulaSubscriptL;
+using picture_glyphs::kFormulaTwo;
+using picture_glyphs::kFormulaX;
+using picture_glyphs::kGeneratorG;
+using picture_glyphs::kLabelC;
+using picture_glyphs::kLabelL;
+using picture_glyphs::kLabelNarrowL;
+using picture_glyphs::kLabelX;
+
+constexpr int kWidth = 867;
+constexpr int kHeight = 443;
+
+constexpr QRgb Rgb(std::uint32_t rrggbb) { return 0xff000000u | rrggbb; }
+constexpr QRgb Grey(int level) {
+  return Rgb(static_cast<std::uint32_t>(level) * 0x010101u);
+}
+
+constexpr QRgb kBackground = Rgb(0xefefef);
+constexpr int kBackgroundLevel = 0xef;
+constexpr QRgb kSheetOutline = Rgb(0xaaaaaa);
+constexpr QRgb kPaper = Rgb(0xffffff);
+constexpr int kPaperLevel = 0xff;
+constexpr QRgb kPanelOutline = Rgb(0xe8e6cc);
+constexpr QRgb kPanelFill = Rgb(0xf7f4f0);
+constexpr QRgb kStripOutline = Rgb(0xaaaaaa);
+constexpr QRgb kTitleInk = Rgb(0x0080ff);
+constexpr QRgb kInk = Rgb(0x000000);
+
+// A rectangle of pixels, both ends of each range included.
+struct Rect {
+  int left, top, right, bottom;
+};
+
+constexpr Rect kSheet = {19, 18, 847, 424};
+constexpr Rect kPanel = {261, 30, 832, 400};
+// The panel's outline rectangle moved 3 px right and 3 px down.
+constexpr Rect kShadow = {kPanel.left + 3, kPanel.top + 3, kPanel.right + 3,
+                          kPanel.bottom + 3};
+constexpr Rect kTitleStrip = {289, 43, 772, 70};
+
+// Darkness of the sheet glow at a distance of 0, 1, 2, ... px outside the
+// sheet's outline on one axis; 0 from 11 px on.  The darkness of a pixel is
+// the product of its two axes' values divided by kGlowFull.
+constexpr int kGlowDarkness[] = {103, 101, 98, 90, 77, 61, 42, 25, 12, 5, 1};
+constexpr int kGlowFull = kGlowDarkness[0];
+constexpr int kGlowReach = static_cast<int>(std::size(kGlowDarkness)) - 1;
+
+// Darkness of the panel shadow on one axis, by the pixel's place relative to
+// the shadow rectangle: kShadowInside[k] for the (k+1)-th pixel inside from
+// the nearer edge (the edge pixel being the first; 5th and deeper all take
+// the last value), kShadowOutside[k] for the (k+1)-th pixel beyond the edge
+// (0 from the 5th on).  A pixel's darkness is the product of its two axes'
+// values divided by kShadowFull.
+constexpr int kShadowInside[] = {94, 123, 143, 153, 157};
+constexpr int kShadowOutside[] = {61, 32, 12, 3};
+constexpr int kShadowFull = kShadowInside[std::size(kShadowInside) - 1];
+constexpr int kShadowReach = static_cast<int>(std::size(kShadowOutside));
+
+// a / b to the nearest whole number, halves upward, for a >= 0 and b > 0.
+constexpr int RoundedQuotient(int a, int b) { return (2 * a + b) / (2 * b); }
+
+static_assert(kBackgroundLevel - RoundedQuotient(101 * 103, kGlowFull) == 0x8a,
+              "the glow beside the outline is 8A");
+static_assert(kPaperLevel - RoundedQuotient(143 * 157, kShadowFull) == 0x70,
+              "the shadow beside the panel is 70");
+
+// Rows 45-56 of the title strip's gradient; rows 57-68 mirror them.
+constexpr QRgb kTitleGradientTopHalf[] = {
+    Rgb(0xf8fcfd), Rgb(0xf6fafb), Rgb(0xf5f9fa), Rgb(0xf5f9fa),
+    Rgb(0xf5f9fa), Rgb(0xf5f9fa), Rgb(0xf4f8f9), Rgb(0xf4f8f9),
+    Rgb(0xf4f8fb), Rgb(0xf3f7fa), Rgb(0xf1f6f9), Rgb(0xf1f6f9),
+};
+// The gradient fills the strip inside its outline and the 1-px ring.
+constexpr Rect kTitleGradient = {kTitleStrip.left + 2, kTitleStrip.top + 2,
+                                 kTitleStrip.right - 2,
+                                 kTitleStrip.bottom - 2};
+static_assert(2 * std::size(kTitleGradientTopHalf) ==
+                  kTitleGradient.bottom - kTitleGradient.top + 1,
+              "the gradient's halves cover the strip's rows");
+
+// The title's letters in order, each with the columns of paper before it:
+// 2 px, or 1 px where the face sets the pair closer (the r tucks under the
+// T's bar, the a under the v's right arm).  All stand on row kTitleBaseline.
+struct TitleLetter {
+  const PictureGlyph* glyph;
+  int gap_before;
+};
+constexpr TitleLetter kTitle[] = {
+    {&picture_glyphs::kTitleT, 0}, {&picture_glyphs::kTitleR, 1},
+    {&picture_glyphs::kTitleE, 2}, {&picture_glyphs::kTitleL, 2},
+    {&picture_glyphs::kTitleV, 2}, {&picture_glyphs::kTitleA, 1},
+    {&picture_glyphs::kTitleN, 2}, {&picture_glyphs::kTitleD, 2},
+};
+constexpr int kTitleBaseline = 62;
+
+
+// One black run of a sketch or formula: a filled rectangle, or only its
+// 1-px outline.
+struct Stroke {
+  Rect rect;
+  bool outline_only;
+};
+constexpr Stroke Fill(int left, int top, int right, int bottom) {
+  return {{left, top, right, bottom}, false};
+}
+constexpr Stroke Outline(int left, int top, int right, int bottom) {
+  return {{left, top, right, bottom}, true};
+}
+
+struct GlyphAt {
+  const PictureGlyph* glyph;
+  int left, top;
+};
+
+// What both circuit sketches share, in the capacitor sketch's place; the
+// inductor sketch draws it again 1 px right and 211 px down.
+constexpr Stroke kCircuitStrokes[] = {
+    Outline(32, 66, 91, 120),  // generator box
+    // Sine wave, one period crest first, column by column.
+    Fill(50, 104, 50, 106), Fill(51, 103, 53, 103), Fill(54, 102, 55, 102),
+    Fill(56, 103, 58, 103), Fill(59, 104, 59, 106), Fill(60, 107, 60, 107),
+    Fill(61, 107, 61, 108), Fill(62, 109, 62, 111), Fill(63, 112, 65, 112),
+    Fill(66, 113, 67, 113), Fill(68, 112, 70, 112), Fill(71, 109, 71, 111),
+    Fill(72, 108, 72, 108),
+    // Loop: top and bottom side, and the left side down to the generator
+    // box's top edge and up from its bottom edge.  The right side belongs to
+    // the component.
+    Fill(61, 49, 144, 49), Fill(61, 137, 144, 137), Fill(61, 49, 61, 66),
+    Fill(61, 120, 61, 137),
+    // Dashed leads to the resistor, on the loop's top and bottom row.
+    Fill(168, 49, 178, 49), Fill(185, 49, 196, 49), Fill(203, 49, 215, 49),
+    Fill(168, 137, 178, 137), Fill(185, 137, 196, 137),
+    Fill(203, 137, 215, 137),
+    // Resistor: lead from the last dashes into the box, box centred on it.
+    Fill(215, 49, 215, 72), Fill(215, 114, 215, 137),
+    Outline(206, 72, 224, 114),
+};
+constexpr GlyphAt kCircuitGlyphs[] = {
+    {&kGeneratorG, 53, 76},
+    {&kLabelX, 227, 81},  // the X of the resistor's label
+};
+constexpr int kInductorShiftX = 1;
+constexpr int kInductorShiftY = 211;
+
+// The capacitor: the loop's right side ends in the middle column of two
+// plates with 5 rows of paper between them.
+constexpr Stroke kCapacitorStrokes[] = {
+    Fill(144, 49, 144, 84),
+    Fill(144, 102, 144, 137),
+    Fill(132, 84, 156, 90),
+    Fill(132, 96, 156, 102),
+};
+constexpr GlyphAt kCapacitorGlyphs[] = {
+    {&kLabelC, 147, 69},
+    {&kLabelC, 234, 81},  // "XC"
+};
+
+// The coil: the loop's right side, broken by four humps of 11 rows each.
+constexpr int kCoilSide = 145;
+constexpr int kCoilTop = 283;
+constexpr int kCoilHumps = 4;
+constexpr int kHumpRows = 11;
+// One hump from its top row down, as column ranges on kCoilSide + offset.
+struct HumpRow {
+  int first, last;
+};
+constexpr HumpRow kHump[] = {
+    {1, 3}, {4, 4}, {4, 4}, {5, 5}, {5, 5}, {5, 5},
+    {4, 4}, {4, 4}, {1, 3}, {-1, 0}, {0, 0},
+};
+static_assert(std::size(kHump) == kHumpRows, "a hump is 11 rows high");
+// The coil spans the resistor box's rows, 283-325; the last hump's closing
+// pixel falls on row 326, where the straight side resumes.
+constexpr int kCoilBottom = 325;
+static_assert(kCoilTop + kCoilHumps * kHumpRows == kCoilBottom + 2,
+              "four humps reach one row past the coil");
+constexpr Stroke kInductorStrokes[] = {
+    Fill(kCoilSide, 260, kCoilSide, kCoilTop - 1),
+    Fill(kCoilSide, kCoilBottom + 1, kCoilSide, 348),
+};
+constexpr GlyphAt kInductorGlyphs[] = {
+    {&kLabelL, 154, 287},
+    {&kLabelNarrowL, 235, 292},  // "XL"
+};
+
+// XC = 1 / (2 π f C), a built-up fraction with the X, its subscript and the
+// equals sign at the height of the fraction bar.
+constexpr Stroke kCapacitiveFormulaStrokes[] = {
+    Fill(98, 177, 113, 177), Fill(98, 182, 113, 182),  // =
+    Fill(127, 181, 230, 181),                          // fraction bar
+};
+constexpr GlyphAt kCapacitiveFormulaGlyphs[] = {
+    {&kFormulaX, 47, 171},    {&kFormulaSubscriptC, 67, 186},
+    {&kFormulaOne, 169, 154}, {&kFormulaTwo, 135, 187},
+    {&kFormulaPi, 158, 193},  {&kFormulaF, 174, 186},
+    {&kFormulaC, 202, 187},
+};
+
+// XL = 2 π f L, on one line.
+constexpr Stroke kInductiveFormulaStrokes[] = {
+    Fill(99, 375, 114, 375), Fill(99, 380, 114, 380),  // =
+};
+constexpr GlyphAt kInductiveFormulaGlyphs[] = {
+    {&kFormulaX, 46, 370},   {&kFormulaSubscriptL, 65, 383},
+    {&kFormulaTwo, 123, 369}, {&kFormulaPi, 146, 375},
+    {&kFormulaF, 162, 368},  {&kFormulaL, 181, 369},
+};
+
+// Direct pixel access to the picture; every drawing call stays inside it.
+class Canvas {
+ public:
+  explicit Canvas(QImage& image)
+      : bits_(reinterpret_cast<QRgb*>(image.bits())),
+        stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))) {}
+
+  QRgb* Row(int y) const {
+    Q_ASSERT(y >= 0 && y < kHeight);
+    return bits_ + static_cast<std::ptrdiff_t>(y) * stride_;
+  }
+
+  void FillRect(const Rect& r, QRgb colour) const {
+    Q_ASSERT(r.left >= 0 && r.right < kWidth && r.left <= r.right);
+    for (int y = r.top; y <= r.bottom; ++y) {
+      std::fill(Row(y) + r.left, Row(y) + r.right + 1, colour);
+    }
+  }
+
+  void OutlineRect(const Rect& r, QRgb colour) const {
+    FillRect({r.left, r.top, r.right, r.top}, colour);
+    FillRect({r.left, r.bottom, r.right, r.bottom}, colour);
+    FillRect({r.left, r.top, r.left, r.bottom}, colour);
+    FillRect({r.right, r.top, r.right, r.bottom}, colour);
+  }
+
+  void Draw(const Stroke& stroke, int shift_x, int shift_y) const {
+    const Rect r = {stroke.rect.left + shift_x, stroke.rect.top + shift_y,
+                    stroke.rect.right + shift_x, stroke.rect.bottom + shift_y};
+    if (stroke.outline_only) {
+      OutlineRect(r, kInk);
+    } else {
+      FillRect(r, kInk);
+    }
+  }
+
+  // Sets the glyph's ink pixels and leaves its paper pixels as they are.
+  void DrawGlyph(const PictureGlyph& glyph, int left, int top,
+                 QRgb colour) const {
+    Q_ASSERT(left >= 0 && left + glyph.width <= kWidth);
+    for (int y = 0; y < glyph.height; ++y) {
+      QRgb* row = Row(top + y) + left;
+      const char* bits = glyph.rows[y];
+      for (int x = 0; x < glyph.width; ++x) {
+        if (bits[x] == '#') row[x] = colour;
+      }
+    }
+  }
+
+ private:
+  QRgb* bits_;
+  int stride_;
+};
+
+// Glow darkness on one axis for a pixel at `pos`, against the sheet's range
+// `first` .. `last` on that axis; the full value inside the range.
+int GlowAxisDarkness(int pos, int first, int last) {
+  const int distance = pos < first ? first - pos : pos > last ? pos - last : 0;
+  if (distance > kGlowReach) return 0;
+  Q_ASSERT(distance >= 0 &&
+           distance < static_cast<int>(std::size(kGlowDarkness)));
+  return kGlowDarkness[distance];
+}
+
+// Shadow darkness on one axis for a pixel at `pos`, against the shadow
+// rectangle's range `first` .. `last` on that axis.
+int ShadowAxisDarkness(int pos, int first, int last) {
+  if (pos < first || pos > last) {
+    const int beyond = pos < first ? first - pos : pos - last;  // 1 = 1st out
+    if (beyond > kShadowReach) return 0;
+    return kShadowOutside[beyond - 1];
+  }
+  const int deep = std::min(pos - first, last - pos);  // 0 = edge pixel
+  const int deepest = static_cast<int>(std::size(kShadowInside)) - 1;
+  return kShadowInside[std::min(deep, deepest)];
+}
+
+// Step 2.  Only pixels outside the sheet's outline are painted: the sheet
+// covers everything else in the next step.
+void PaintSheetGlow(const Canvas& canvas) {
+  const Rect reach = {kSheet.left - kGlowReach, kSheet.top - kGlowReach,
+                      kSheet.right + kGlowReach, kSheet.bottom + kGlowReach};
+  static_assert(kSheet.left - kGlowReach >= 0 &&
+                    kSheet.right + kGlowReach < kWidth &&
+                    kSheet.top - kGlowReach >= 0 &&
+                    kSheet.bottom + kGlowReach < kHeight,
+                "the glow fits the canvas");
+  std::array<int, kWidth> across{};
+  for (int x = reach.left; x <= reach.right; ++x) {
+    across[x] = GlowAxisDarkness(x, kSheet.left, kSheet.right);
+  }
+  for (int y = reach.top; y <= reach.bottom; ++y) {
+    const int down = GlowAxisDarkness(y, kSheet.top, kSheet.bottom);
+    QRgb* row = canvas.Row(y);
+    const bool beside = y >= kSheet.top && y <= kSheet.bottom;
+    for (int x = reach.left; x <= reach.right; ++x) {
+      if (beside && x == kSheet.left) x = kSheet.right + 1;
+      row[x] = Grey(kBackgroundLevel -
+                    RoundedQuotient(across[x] * down, kGlowFull));
+    }
+  }
+}
+
+// Step 4.  The panel is painted over the shadow in the next step, so only
+// the part of the shadow outside the panel's rectangle is computed.
+void PaintPanelShadow(const Canvas& canvas) {
+  const Rect reach = {kShadow.left - kShadowReach, kShadow.top - kShadowReach,
+                      kShadow.right + kShadowReach,
+                      kShadow.bottom + kShadowReach};
+  static_assert(kShadow.left - kShadowReach > kSheet.left &&
+                    kShadow.right + kShadowReach < kSheet.right &&
+                    kShadow.top - kShadowReach > kSheet.top &&
+                    kShadow.bottom + kShadowReach < kSheet.bottom,
+                "the shadow falls on the sheet's white");
+  std::array<int, kWidth> across{};
+  for (int x = reach.left; x <= reach.right; ++x) {
+    across[x] = ShadowAxisDarkness(x, kShadow.left, kShadow.right);
+  }
+  for (int y = reach.top; y <= reach.bottom; ++y) {
+    const int down = ShadowAxisDarkness(y, kShadow.top, kShadow.bottom);
+    if (down == 0) continue;
+    QRgb* row = canvas.Row(y);
+    const bool beside = y >= kPanel.top && y <= kPanel.bottom;
+    for (int x = reach.left; x <= reach.right; ++x) {
+      if (beside && x == kPanel.left) x = kPanel.right + 1;
+      const int darkness = RoundedQuotient(across[x] * down, kShadowFull);
+      if (darkness > 0) row[x] = Grey(kPaperLevel - darkness);
+    }
+  }
+}
+
+// Step 6.
+void PaintTitleStrip(const Canvas& canvas) {
+  canvas.OutlineRect(kTitleStrip, kStripOutline);
+  // The ring inside the outline keeps the panel's fill.
+  const int rows = kTitleGradient.bottom - kTitleGradient.top + 1;
+  for (int k = 0; k < rows; ++k) {
+    const int half = std::min(k, rows - 1 - k);
+    Q_ASSERT(half >= 0 &&
+             half < static_cast<int>(std::size(kTitleGradientTopHalf)));
+    const int y = kTitleGradient.top + k;
+    canvas.FillRect({kTitleGradient.left, y, kTitleGradient.right, y},
+                    kTitleGradientTopHalf[half]);
+  }
+
+  int width = 0;
+  for (const TitleLetter& letter : kTitle) {
+    width += letter.gap_before + letter.glyph->width;
+  }
+  // The strip's middle lies between two columns (530 and 531), so only a
+  // title of even width is centred exactly; this one is 62 px wide.
+  Q_ASSERT(width % 2 == 0);
+  int x = (kTitleStrip.left + kTitleStrip.right + 1 - width) / 2;
+  for (const TitleLetter& letter : kTitle) {
+    x += letter.gap_before;
+    canvas.DrawGlyph(*letter.glyph, x, kTitleBaseline - letter.glyph->height + 1,
+                     kTitleInk);
+    x += letter.glyph->width;
+  }
+}
+
+template <std::size_t S, std::size_t G>
+void DrawInk(const Canvas& canvas, const Stroke (&strokes)[S],
+             const GlyphAt (&glyphs)[G], int shift_x, int shift_y) {
+  for (const Stroke& stroke : strokes) canvas.Draw(stroke, shift_x, shift_y);
+  for (const GlyphAt& g : glyphs) {
+    canvas.DrawGlyph(*g.glyph, g.left + shift_x, g.top + shift_y, kInk);
+  }
+}
+
+// Steps 7 and 9.
+void PaintCapacitorSketch(const Canvas& canvas) {
+  DrawInk(canvas, kCircuitStrokes, kCircuitGlyphs, 0, 0);
+  DrawInk(canvas, kCapacitorStrokes, kCapacitorGlyphs, 0, 0);
+}
+
+void PaintInductorSketch(const Canvas& canvas) {
+  DrawInk(canvas, kCircuitStrokes, kCircuitGlyphs, kInductorShiftX,
+          kInductorShiftY);
+  DrawInk(canvas, kInductorStrokes, kInductorGlyphs, 0, 0);
+  for (int hump = 0; hump < kCoilHumps; ++hump) {
+    for (int k = 0; k < kHumpRows; ++k) {
+      const int y = kCoilTop + hump * kHumpRows + k;
+      canvas.FillRect(
+          {kCoilSide + kHump[k].first, y, kCoilSide + kHump[k].last, y}, kInk);
+    }
+  }
+}
+
+}  // namespace
+
+QImage PaintBackgroundPicture() {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  const Canvas canvas(image);
+
+  canvas.FillRect({0, 0, kWidth - 1, kHeight - 1}, kBackground);
+  PaintSheetGlow(canvas);
+  canvas.OutlineRect(kSheet, kSheetOutline);
+  canvas.FillRect({kSheet.left + 1, kSheet.top + 1, kSheet.right - 1,
+                   kSheet.bottom - 1},
+                  kPaper);
+  PaintPanelShadow(canvas);
+  canvas.OutlineRect(kPanel, kPanelOutline);
+  canvas.FillRect({kPanel.left + 1, kPanel.top + 1, kPanel.right - 1,
+                   kPanel.bottom - 1},
+                  kPanelFill);
+  PaintTitleStrip(canvas);
+  PaintCapacitorSketch(canvas);
+  DrawInk(canvas, kCapacitiveFormulaStrokes, kCapacitiveFormulaGlyphs, 0, 0);
+  PaintInductorSketch(canvas);
+  DrawInk(canvas, kInductiveFormulaStrokes, kInductiveFormulaGlyphs, 0, 0);
+  return image;
+}
