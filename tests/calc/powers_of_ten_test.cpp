@@ -53,7 +53,7 @@ TEST(PowersOfTenTest, PrefixFactorsHaveTheirBits) {
   ASSERT_EQ(std::size(cases), kUnitPrefixes.size());
   for (std::size_t i = 0; i < kUnitPrefixes.size(); ++i) {
     EXPECT_EQ(kUnitPrefixes[i].letter, cases[i].letter);
-    EXPECT_EQ(testing::Describe(kUnitPrefixes[i].factor).substr(0, 22),
+    EXPECT_EQ(testing::Describe(kUnitPrefixes[i].factor).substr(0, 23),
               cases[i].bits)
         << cases[i].letter;
   }
