@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "calc/checked_ops.h"
@@ -28,6 +29,26 @@ constexpr std::array<unsigned char, 256> MakeMarks() {
 constexpr std::array<unsigned char, 256> kMarks = MakeMarks();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of eight bytes that are all digits, the first the most
+// significant; false if any is not a digit. The arithmetic works on all
+// eight lanes at once (bytes in little-endian order).
+bool ReadEightDigits(const char* p, std::uint64_t& value) {
+  std::uint64_t chunk;
+  std::memcpy(&chunk, p, 8);
+  // Every byte 0x30-0x39: its high nibble is 3, and adding 6 keeps it 3.
+  if ((chunk & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+      ((chunk + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) !=
+          0x3030303030303030ULL) {
+    return false;
+  }
+  chunk -= 0x3030303030303030ULL;
+  chunk = chunk * 10 + (chunk >> 8);  // pairs of digits in every other byte
+  value = (((chunk & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((chunk >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+          32;
+  return true;
+}
 
 int PositionOf(std::size_t index) {
   // Positions past what an int holds are named by the largest int; no user
@@ -84,11 +105,22 @@ class MantissaAccumulator {
     }
   }
 
+  // Eight digits at once, while they still fit the exact phase.
+  bool CanTakeEight() const {
+    return !inexact_ && exact_ <= kExactEightLimit;
+  }
+  void TakeEight(std::uint64_t eight_digits) {
+    exact_ = exact_ * 100'000'000 + eight_digits;
+  }
+
   Extended value() const {
     return inexact_ ? value_ : static_cast<Extended>(exact_);
   }
 
  private:
+  static constexpr std::uint64_t kExactEightLimit =
+      (std::numeric_limits<std::uint64_t>::max() - 99'999'999) / 100'000'000;
+
   std::uint64_t exact_ = 0;
   bool inexact_ = false;
   std::size_t inexact_steps_ = 0;
@@ -158,14 +190,25 @@ class Scanner {
   bool At(char c) const { return i_ < text_.size() && text_[i_] == c; }
 
   std::size_t TakeDigits(NumberShape& shape) {
-    const std::size_t start = i_;
-    for (; i_ < text_.size() && IsDigit(text_[i_]); ++i_) {
-      if (!shape.mantissa_too_long) {
-        shape.mantissa_too_long =
-            !shape.mantissa.Take(static_cast<unsigned>(text_[i_] - '0'));
-      }
+    const char* const start = text_.data() + i_;
+    const char* const end = text_.data() + text_.size();
+    const char* p = start;
+    // Locals, not the shape's members: the compiler must assume that every
+    // store to a member could change the text's bytes.
+    MantissaAccumulator mantissa = shape.mantissa;
+    bool too_long = shape.mantissa_too_long;
+    std::uint64_t eight;
+    while (end - p >= 8 && mantissa.CanTakeEight() && ReadEightDigits(p, eight)) {
+      mantissa.TakeEight(eight);
+      p += 8;
     }
-    return i_ - start;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (!too_long) too_long = !mantissa.Take(static_cast<unsigned>(*p - '0'));
+    }
+    shape.mantissa = mantissa;
+    shape.mantissa_too_long = too_long;
+    i_ += static_cast<std::size_t>(p - start);
+    return static_cast<std::size_t>(p - start);
   }
 
   std::size_t SkipDigits() {

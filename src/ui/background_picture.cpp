@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "ui/picture_glyphs.h"
@@ -57,31 +58,42 @@ constexpr Rect kShadow = {kPanel.left + 3, kPanel.top + 3, kPanel.right + 3,
                           kPanel.bottom + 3};
 constexpr Rect kTitleStrip = {289, 43, 772, 70};
 
-// Darkness of the sheet glow at a distance of 0, 1, 2, ... px outside the
-// sheet's outline on one axis; 0 from 11 px on.  The darkness of a pixel is
-// the product of its two axes' values divided by kGlowFull.
-constexpr int kGlowDarkness[] = {103, 101, 98, 90, 77, 61, 42, 25, 12, 5, 1};
+// Darkness of the sheet glow on one axis, by the distance in pixels outside
+// the sheet's outline on that axis (0 within its columns or rows); the last
+// entry holds for 11 px and more.  A pixel's darkness is the product of its
+// two axes' values divided by kGlowFull, and its grey is EF minus that.
+constexpr int kGlowDarkness[] = {103, 101, 98, 90, 77, 61, 42, 25, 12, 5, 1, 0};
+constexpr int kGlowClasses = static_cast<int>(std::size(kGlowDarkness));
 constexpr int kGlowFull = kGlowDarkness[0];
-constexpr int kGlowReach = static_cast<int>(std::size(kGlowDarkness)) - 1;
+constexpr int kGlowReach = kGlowClasses - 2;  // the farthest glowing distance
+static_assert(kGlowDarkness[kGlowClasses - 1] == 0,
+              "the glow ends within the table");
 
 // Darkness of the panel shadow on one axis, by the pixel's place relative to
-// the shadow rectangle: kShadowInside[k] for the (k+1)-th pixel inside from
-// the nearer edge (the edge pixel being the first; 5th and deeper all take
-// the last value), kShadowOutside[k] for the (k+1)-th pixel beyond the edge
-// (0 from the 5th on).  A pixel's darkness is the product of its two axes'
-// values divided by kShadowFull.
-constexpr int kShadowInside[] = {94, 123, 143, 153, 157};
-constexpr int kShadowOutside[] = {61, 32, 12, 3};
-constexpr int kShadowFull = kShadowInside[std::size(kShadowInside) - 1];
-constexpr int kShadowReach = static_cast<int>(std::size(kShadowOutside));
+// the shadow rectangle: the 5th pixel inside from the nearer edge or deeper,
+// the 4th, 3rd, 2nd and 1st inside (the edge pixel itself), then the 1st to
+// 4th pixel beyond the edge, and the 5th beyond or further.  A pixel's
+// darkness is the product of its two axes' values divided by kShadowFull,
+// and where that is above 0 its grey is FF minus it.
+constexpr int kShadowDarkness[] = {157, 153, 143, 123, 94, 61, 32, 12, 3, 0};
+constexpr int kShadowClasses = static_cast<int>(std::size(kShadowDarkness));
+constexpr int kShadowFull = kShadowDarkness[0];
+constexpr int kShadowEdgeClass = 4;  // the 1st pixel inside
+constexpr int kShadowReach = kShadowClasses - 2 - kShadowEdgeClass;
+static_assert(kShadowDarkness[kShadowClasses - 1] == 0,
+              "the shadow ends within the table");
 
 // a / b to the nearest whole number, halves upward, for a >= 0 and b > 0.
 constexpr int RoundedQuotient(int a, int b) { return (2 * a + b) / (2 * b); }
 
-static_assert(kBackgroundLevel - RoundedQuotient(101 * 103, kGlowFull) == 0x8a,
-              "the glow beside the outline is 8A");
-static_assert(kPaperLevel - RoundedQuotient(143 * 157, kShadowFull) == 0x70,
-              "the shadow beside the panel is 70");
+static_assert(kBackgroundLevel - RoundedQuotient(kGlowDarkness[1] * kGlowFull,
+                                                 kGlowFull) ==
+                  0x8a,
+              "the glow next to the sheet's outline is 8A");
+static_assert(kPaperLevel - RoundedQuotient(kShadowDarkness[2] * kShadowFull,
+                                            kShadowFull) ==
+                  0x70,
+              "the shadow next to the panel is 70");
 
 // Rows 45-56 of the title strip's gradient; rows 57-68 mirror them.
 constexpr QRgb kTitleGradientTopHalf[] = {
@@ -91,8 +103,7 @@ constexpr QRgb kTitleGradientTopHalf[] = {
 };
 // The gradient fills the strip inside its outline and the 1-px ring.
 constexpr Rect kTitleGradient = {kTitleStrip.left + 2, kTitleStrip.top + 2,
-                                 kTitleStrip.right - 2,
-                                 kTitleStrip.bottom - 2};
+                                 kTitleStrip.right - 2, kTitleStrip.bottom - 2};
 static_assert(2 * std::size(kTitleGradientTopHalf) ==
                   kTitleGradient.bottom - kTitleGradient.top + 1,
               "the gradient's halves cover the strip's rows");
@@ -111,7 +122,6 @@ constexpr TitleLetter kTitle[] = {
     {&picture_glyphs::kTitleN, 2}, {&picture_glyphs::kTitleD, 2},
 };
 constexpr int kTitleBaseline = 62;
-
 
 // One black run of a sketch or formula: a filled rectangle, or only its
 // 1-px outline.
@@ -133,6 +143,7 @@ struct GlyphAt {
 
 // What both circuit sketches share, in the capacitor sketch's place; the
 // inductor sketch draws it again 1 px right and 211 px down.
+// clang-format off
 constexpr Stroke kCircuitStrokes[] = {
     Outline(32, 66, 91, 120),  // generator box
     // Sine wave, one period crest first, column by column.
@@ -154,6 +165,7 @@ constexpr Stroke kCircuitStrokes[] = {
     Fill(215, 49, 215, 72), Fill(215, 114, 215, 137),
     Outline(206, 72, 224, 114),
 };
+// clang-format on
 constexpr GlyphAt kCircuitGlyphs[] = {
     {&kGeneratorG, 53, 76},
     {&kLabelX, 227, 81},  // the X of the resistor's label
@@ -170,8 +182,7 @@ constexpr Stroke kCapacitorStrokes[] = {
     Fill(132, 96, 156, 102),
 };
 constexpr GlyphAt kCapacitorGlyphs[] = {
-    {&kLabelC, 147, 69},
-    {&kLabelC, 234, 81},  // "XC"
+    {&kLabelC, 147, 69}, {&kLabelC, 234, 81},  // "XC"
 };
 
 // The coil: the loop's right side, broken by four humps of 11 rows each.
@@ -184,7 +195,7 @@ struct HumpRow {
   int first, last;
 };
 constexpr HumpRow kHump[] = {
-    {1, 3}, {4, 4}, {4, 4}, {5, 5}, {5, 5}, {5, 5},
+    {1, 3}, {4, 4}, {4, 4}, {5, 5},  {5, 5}, {5, 5},
     {4, 4}, {4, 4}, {1, 3}, {-1, 0}, {0, 0},
 };
 static_assert(std::size(kHump) == kHumpRows, "a hump is 11 rows high");
@@ -198,8 +209,7 @@ constexpr Stroke kInductorStrokes[] = {
     Fill(kCoilSide, kCoilBottom + 1, kCoilSide, 348),
 };
 constexpr GlyphAt kInductorGlyphs[] = {
-    {&kLabelL, 154, 287},
-    {&kLabelNarrowL, 235, 292},  // "XL"
+    {&kLabelL, 154, 287}, {&kLabelNarrowL, 235, 292},  // "XL"
 };
 
 // XC = 1 / (2 π f C), a built-up fraction with the X, its subscript and the
@@ -220,9 +230,9 @@ constexpr Stroke kInductiveFormulaStrokes[] = {
     Fill(99, 375, 114, 375), Fill(99, 380, 114, 380),  // =
 };
 constexpr GlyphAt kInductiveFormulaGlyphs[] = {
-    {&kFormulaX, 46, 370},   {&kFormulaSubscriptL, 65, 383},
+    {&kFormulaX, 46, 370},    {&kFormulaSubscriptL, 65, 383},
     {&kFormulaTwo, 123, 369}, {&kFormulaPi, 146, 375},
-    {&kFormulaF, 162, 368},  {&kFormulaL, 181, 369},
+    {&kFormulaF, 162, 368},   {&kFormulaL, 181, 369},
 };
 
 // Direct pixel access to the picture; every drawing call stays inside it.
@@ -237,10 +247,36 @@ class Canvas {
     return bits_ + static_cast<std::ptrdiff_t>(y) * stride_;
   }
 
+  // Fills the first row pixel by pixel and copies it to the others, which
+  // is several times faster than filling every row.
   void FillRect(const Rect& r, QRgb colour) const {
     Q_ASSERT(r.left >= 0 && r.right < kWidth && r.left <= r.right);
-    for (int y = r.top; y <= r.bottom; ++y) {
-      std::fill(Row(y) + r.left, Row(y) + r.right + 1, colour);
+    Q_ASSERT(r.top >= 0 && r.bottom < kHeight && r.top <= r.bottom);
+    const QRgb* first = Row(r.top) + r.left;
+    std::fill(Row(r.top) + r.left, Row(r.top) + r.right + 1, colour);
+    const std::size_t bytes =
+        static_cast<std::size_t>(r.right - r.left + 1) * sizeof(QRgb);
+    for (int y = r.top + 1; y <= r.bottom; ++y) {
+      std::memcpy(Row(y) + r.left, first, bytes);
+    }
+  }
+
+  // Fills `outer` except the rectangle `hole`, which lies inside it.
+  void FillAround(const Rect& outer, const Rect& hole, QRgb colour) const {
+    Q_ASSERT(outer.left <= hole.left && hole.right <= outer.right &&
+             outer.top <= hole.top && hole.bottom <= outer.bottom);
+    if (outer.top < hole.top) {
+      FillRect({outer.left, outer.top, outer.right, hole.top - 1}, colour);
+    }
+    if (hole.bottom < outer.bottom) {
+      FillRect({outer.left, hole.bottom + 1, outer.right, outer.bottom},
+               colour);
+    }
+    if (outer.left < hole.left) {
+      FillRect({outer.left, hole.top, hole.left - 1, hole.bottom}, colour);
+    }
+    if (hole.right < outer.right) {
+      FillRect({hole.right + 1, hole.top, outer.right, hole.bottom}, colour);
     }
   }
 
@@ -279,51 +315,51 @@ class Canvas {
   int stride_;
 };
 
-// Glow darkness on one axis for a pixel at `pos`, against the sheet's range
-// `first` .. `last` on that axis; the full value inside the range.
-int GlowAxisDarkness(int pos, int first, int last) {
+// The glow table's entry for a pixel at `pos` on one axis, against the
+// sheet's range `first` .. `last` on that axis.
+int GlowClass(int pos, int first, int last) {
   const int distance = pos < first ? first - pos : pos > last ? pos - last : 0;
-  if (distance > kGlowReach) return 0;
-  Q_ASSERT(distance >= 0 &&
-           distance < static_cast<int>(std::size(kGlowDarkness)));
-  return kGlowDarkness[distance];
+  return std::min(distance, kGlowClasses - 1);
 }
 
-// Shadow darkness on one axis for a pixel at `pos`, against the shadow
-// rectangle's range `first` .. `last` on that axis.
-int ShadowAxisDarkness(int pos, int first, int last) {
+// The shadow table's entry for a pixel at `pos` on one axis, against the
+// shadow rectangle's range `first` .. `last` on that axis.
+int ShadowClass(int pos, int first, int last) {
   if (pos < first || pos > last) {
     const int beyond = pos < first ? first - pos : pos - last;  // 1 = 1st out
-    if (beyond > kShadowReach) return 0;
-    return kShadowOutside[beyond - 1];
+    return std::min(kShadowEdgeClass + beyond, kShadowClasses - 1);
   }
-  const int deep = std::min(pos - first, last - pos);  // 0 = edge pixel
-  const int deepest = static_cast<int>(std::size(kShadowInside)) - 1;
-  return kShadowInside[std::min(deep, deepest)];
+  const int place = std::min(pos - first, last - pos) + 1;  // 1 = edge pixel
+  return std::max(kShadowEdgeClass + 1 - place, 0);
 }
 
 // Step 2.  Only pixels outside the sheet's outline are painted: the sheet
-// covers everything else in the next step.
+// covers everything else in the next step.  The darkness is looked up per
+// row for each of the few column classes, not divided out per pixel.
 void PaintSheetGlow(const Canvas& canvas) {
   const Rect reach = {kSheet.left - kGlowReach, kSheet.top - kGlowReach,
                       kSheet.right + kGlowReach, kSheet.bottom + kGlowReach};
-  static_assert(kSheet.left - kGlowReach >= 0 &&
-                    kSheet.right + kGlowReach < kWidth &&
-                    kSheet.top - kGlowReach >= 0 &&
-                    kSheet.bottom + kGlowReach < kHeight,
-                "the glow fits the canvas");
-  std::array<int, kWidth> across{};
+  static_assert(
+      kSheet.left - kGlowReach >= 0 && kSheet.right + kGlowReach < kWidth &&
+          kSheet.top - kGlowReach >= 0 && kSheet.bottom + kGlowReach < kHeight,
+      "the glow fits the canvas");
+  std::array<std::uint8_t, kWidth> column_class{};
   for (int x = reach.left; x <= reach.right; ++x) {
-    across[x] = GlowAxisDarkness(x, kSheet.left, kSheet.right);
+    column_class[x] =
+        static_cast<std::uint8_t>(GlowClass(x, kSheet.left, kSheet.right));
   }
   for (int y = reach.top; y <= reach.bottom; ++y) {
-    const int down = GlowAxisDarkness(y, kSheet.top, kSheet.bottom);
+    const int down = kGlowDarkness[GlowClass(y, kSheet.top, kSheet.bottom)];
+    std::array<QRgb, kGlowClasses> grey{};
+    for (int c = 0; c < kGlowClasses; ++c) {
+      grey[c] = Grey(kBackgroundLevel -
+                     RoundedQuotient(kGlowDarkness[c] * down, kGlowFull));
+    }
     QRgb* row = canvas.Row(y);
     const bool beside = y >= kSheet.top && y <= kSheet.bottom;
     for (int x = reach.left; x <= reach.right; ++x) {
       if (beside && x == kSheet.left) x = kSheet.right + 1;
-      row[x] = Grey(kBackgroundLevel -
-                    RoundedQuotient(across[x] * down, kGlowFull));
+      row[x] = grey[column_class[x]];
     }
   }
 }
@@ -339,19 +375,26 @@ void PaintPanelShadow(const Canvas& canvas) {
                     kShadow.top - kShadowReach > kSheet.top &&
                     kShadow.bottom + kShadowReach < kSheet.bottom,
                 "the shadow falls on the sheet's white");
-  std::array<int, kWidth> across{};
+  std::array<std::uint8_t, kWidth> column_class{};
   for (int x = reach.left; x <= reach.right; ++x) {
-    across[x] = ShadowAxisDarkness(x, kShadow.left, kShadow.right);
+    column_class[x] =
+        static_cast<std::uint8_t>(ShadowClass(x, kShadow.left, kShadow.right));
   }
   for (int y = reach.top; y <= reach.bottom; ++y) {
-    const int down = ShadowAxisDarkness(y, kShadow.top, kShadow.bottom);
-    if (down == 0) continue;
+    const int down =
+        kShadowDarkness[ShadowClass(y, kShadow.top, kShadow.bottom)];
+    // Where the darkness rounds to 0 the pixel keeps the sheet's white,
+    // which is the same as FF minus 0.
+    std::array<QRgb, kShadowClasses> grey{};
+    for (int c = 0; c < kShadowClasses; ++c) {
+      grey[c] = Grey(kPaperLevel -
+                     RoundedQuotient(kShadowDarkness[c] * down, kShadowFull));
+    }
     QRgb* row = canvas.Row(y);
     const bool beside = y >= kPanel.top && y <= kPanel.bottom;
     for (int x = reach.left; x <= reach.right; ++x) {
       if (beside && x == kPanel.left) x = kPanel.right + 1;
-      const int darkness = RoundedQuotient(across[x] * down, kShadowFull);
-      if (darkness > 0) row[x] = Grey(kPaperLevel - darkness);
+      row[x] = grey[column_class[x]];
     }
   }
 }
@@ -380,8 +423,8 @@ void PaintTitleStrip(const Canvas& canvas) {
   int x = (kTitleStrip.left + kTitleStrip.right + 1 - width) / 2;
   for (const TitleLetter& letter : kTitle) {
     x += letter.gap_before;
-    canvas.DrawGlyph(*letter.glyph, x, kTitleBaseline - letter.glyph->height + 1,
-                     kTitleInk);
+    canvas.DrawGlyph(*letter.glyph, x,
+                     kTitleBaseline - letter.glyph->height + 1, kTitleInk);
     x += letter.glyph->width;
   }
 }
@@ -420,17 +463,20 @@ QImage PaintBackgroundPicture() {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   const Canvas canvas(image);
 
-  canvas.FillRect({0, 0, kWidth - 1, kHeight - 1}, kBackground);
+  // The ten steps in their order.  A step leaves out what a later step
+  // covers completely (the background under the sheet, the sheet under the
+  // panel), so that most pixels are written once.
+  canvas.FillAround({0, 0, kWidth - 1, kHeight - 1}, kSheet, kBackground);
   PaintSheetGlow(canvas);
   canvas.OutlineRect(kSheet, kSheetOutline);
-  canvas.FillRect({kSheet.left + 1, kSheet.top + 1, kSheet.right - 1,
-                   kSheet.bottom - 1},
-                  kPaper);
+  canvas.FillAround(
+      {kSheet.left + 1, kSheet.top + 1, kSheet.right - 1, kSheet.bottom - 1},
+      kPanel, kPaper);
   PaintPanelShadow(canvas);
   canvas.OutlineRect(kPanel, kPanelOutline);
-  canvas.FillRect({kPanel.left + 1, kPanel.top + 1, kPanel.right - 1,
-                   kPanel.bottom - 1},
-                  kPanelFill);
+  canvas.FillRect(
+      {kPanel.left + 1, kPanel.top + 1, kPanel.right - 1, kPanel.bottom - 1},
+      kPanelFill);
   PaintTitleStrip(canvas);
   PaintCapacitorSketch(canvas);
   DrawInk(canvas, kCapacitiveFormulaStrokes, kCapacitiveFormulaGlyphs, 0, 0);

@@ -42,6 +42,8 @@ constexpr bool IsCutToInk(const PictureGlyph& glyph) {
 // and terminals kept at least one pixel, sans stems set to exactly 2 px (bold)
 // or 1 px (labels).
 
+// One bitmap row a line, as drawn:
+// clang-format off
 constexpr const char* kGeneratorGRows[] = {
     "....######....",
     "..##########..",
@@ -357,6 +359,8 @@ constexpr const char* kFormulaLRows[] = {
     "..###.......###.",
     "###############.",
 };
+
+// clang-format on
 
 }  // namespace
 

@@ -234,7 +234,8 @@ const std::vector<GlyphBox>& BlackGlyphs() {
 // The title strip's gradient row by row, 45 to 68.
 QRgb GradientRow(int y) {
   const int half = std::min(y - 45, 68 - y);
-  static const QRgb kTopHalf[] = {  // rows 45 .. 56
+  static const QRgb kTopHalf[] = {
+      // rows 45 .. 56
       0xf8fcfd, 0xf6fafb, 0xf5f9fa, 0xf5f9fa, 0xf5f9fa, 0xf5f9fa,
       0xf4f8f9, 0xf4f8f9, 0xf4f8fb, 0xf3f7fa, 0xf1f6f9, 0xf1f6f9,
   };
@@ -262,7 +263,8 @@ class TestBackgroundPicture : public QObject {
     // alpha byte, so read the words themselves.
     Mismatches wrong;
     for (int y = 0; y < kHeight; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+      const QRgb* row =
+          reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
       for (int x = 0; x < kWidth; ++x) {
         if (qAlpha(row[x]) != 0xff) {
           wrong.Add(QString::asprintf("(%d, %d) is stored as %08X", x, y,
@@ -273,6 +275,8 @@ class TestBackgroundPicture : public QObject {
     QVERIFY2(wrong.Empty(), wrong.Report());
   }
 
+  // A pixel that no step paints keeps whatever the allocator left there,
+  // which differs from call to call.
   void isTheSameOnEveryCall() { QCOMPARE(PaintBackgroundPicture(), picture_); }
 
   void samplePixels_data() {
@@ -283,6 +287,7 @@ class TestBackgroundPicture : public QObject {
       int x, y;
       QRgb colour;
     } samples[] = {
+        // clang-format off
         // Corners of the client area.
         {0, 0, 0xefefef}, {866, 0, 0xefefef},
         {0, 442, 0xefefef}, {866, 442, 0xefefef},
@@ -298,9 +303,11 @@ class TestBackgroundPicture : public QObject {
         {440, 56, 0xf1f6f9}, {440, 68, 0xf8fcfd}, {440, 69, 0xf7f4f0},
         {440, 70, 0xaaaaaa}, {440, 400, 0xe8e6cc}, {440, 401, 0x707070},
         {440, 407, 0xfcfcfc}, {440, 408, 0xffffff},
+        // clang-format on
     };
     for (const auto& s : samples) {
-      QTest::addRow("(%d, %d)", s.x, s.y) << s.x << s.y << (0xff000000 | s.colour);
+      QTest::addRow("(%d, %d)", s.x, s.y)
+          << s.x << s.y << (0xff000000 | s.colour);
     }
   }
 
@@ -500,10 +507,11 @@ class TestBackgroundPicture : public QObject {
                std::max(ink.right, x), std::max(ink.bottom, y)};
       }
     }
-    const QByteArray message = QString::asprintf(
-        "ink box x %d-%d, y %d-%d, expected x %d-%d, y %d-%d", ink.left,
-        ink.right, ink.top, ink.bottom, box.left, box.right, box.top,
-        box.bottom).toUtf8();
+    const QByteArray message =
+        QString::asprintf("ink box x %d-%d, y %d-%d, expected x %d-%d, y %d-%d",
+                          ink.left, ink.right, ink.top, ink.bottom, box.left,
+                          box.right, box.top, box.bottom)
+            .toUtf8();
     QVERIFY2(ink.left == box.left && ink.right == box.right &&
                  ink.top == box.top && ink.bottom == box.bottom,
              message);
@@ -601,8 +609,8 @@ class TestBackgroundPicture : public QObject {
     }
     QString found;
     for (const Box& l : letters) {
-      found += QString::asprintf(" [x %d-%d, y %d-%d]", l.left, l.right,
-                                 l.top, l.bottom);
+      found += QString::asprintf(" [x %d-%d, y %d-%d]", l.left, l.right, l.top,
+                                 l.bottom);
     }
     const QByteArray message = ("letters:" + found).toUtf8();
     QVERIFY2(letters.size() == 8, message);
@@ -615,8 +623,7 @@ class TestBackgroundPicture : public QObject {
         QVERIFY2(gap == 1 || gap == 2, message);
       }
     }
-    QVERIFY2(letters.front().left + letters.back().right == 530 + 531,
-             message);
+    QVERIFY2(letters.front().left + letters.back().right == 530 + 531, message);
   }
 
  private:

@@ -1,0 +1,124 @@
+#include "message_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <cmath>
+
+namespace {
+
+constexpr Qt::WindowFlags kDialogFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    Qt::WindowCloseButtonHint;
+
+QScreen* ScreenOf(const QWidget* widget) {
+  if (widget != nullptr && widget->screen() != nullptr) return widget->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+// Centres a top-level widget of its final size on its screen.
+void CentreOnScreen(QWidget* widget, QScreen* screen) {
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  widget->move(area.x() + (area.width() - widget->width()) / 2,
+               area.y() + (area.height() - widget->height()) / 2);
+}
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+TMessageBox::TMessageBox(QWidget* parent, const QString& title,
+                         const QString& text)
+    : QDialog(parent, kDialogFrame),
+      text_(new QLabel(text, this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)) {
+  setWindowTitle(title);
+  setWindowModality(Qt::ApplicationModal);
+  text_->setObjectName(QStringLiteral("MessageText"));
+  text_->setTextFormat(Qt::PlainText);
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ok_->setDefault(true);
+  ok_->setAutoDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+  const QFontMetrics metrics(font());
+  const QString letters =
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const int w = metrics.horizontalAdvance(letters) / 52;
+  const int h = metrics.height();
+
+  QScreen* screen = ScreenOf(parent);
+  const int wrap = screen != nullptr ? screen->geometry().width() / 2 : 640;
+  const QRect text_rect = metrics.boundingRect(
+      QRect(0, 0, wrap, 0),
+      Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, text);
+  text_->setWordWrap(text_rect.width() >= wrap);
+
+  const int button_width = std::max(
+      Round(12.5 * w), metrics.horizontalAdvance(ok_->text()) + 8);
+  const int button_height = Round(1.75 * h);
+  const int gap = Round(1.25 * h);
+  const int side = 2 * w;
+  const int client_width = std::max(text_rect.width(), button_width) + 2 * side;
+  const int button_top = text_rect.height() + h + gap;
+
+  text_->setGeometry(side, h, text_rect.width(), text_rect.height());
+  ok_->setGeometry((client_width - button_width) / 2, button_top, button_width,
+                   button_height);
+  setFixedSize(client_width, button_top + button_height + h);
+  ok_->setFocus();
+}
+
+void TMessageBox::Show(QWidget* parent, const QString& title,
+                       const QString& text) {
+  TMessageBox box(parent, title, text);
+  box.exec();
+}
+
+void TMessageBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    QGuiApplication::clipboard()->setText(text_->text());
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TMessageBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // On the screen, not on the parent window as a dialog would be.
+  CentreOnScreen(this, ScreenOf(parentWidget()));
+}
+
+namespace {
+
+class TErrorBox : public QMessageBox {
+ public:
+  TErrorBox(QWidget* parent, const QString& title, const QString& text)
+      : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok,
+                    parent) {
+    setObjectName(QStringLiteral("ErrorBox"));
+    setWindowModality(Qt::ApplicationModal);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    QWidget* active = QApplication::activeWindow();
+    CentreOnScreen(this, ScreenOf(active != nullptr ? active : parentWidget()));
+  }
+};
+
+}  // namespace
+
+void ShowErrorBox(QWidget* parent, const QString& title, const QString& text) {
+  TErrorBox box(parent, title, text);
+  box.exec();
+}

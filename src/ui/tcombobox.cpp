@@ -1,0 +1,96 @@
+#include "tcombobox.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  // Qt completes typed text against the items and, on Enter, selects a
+  // matching item or appends the text as a new one; the box does none of it.
+  setCompleter(nullptr);
+  setInsertPolicy(QComboBox::NoInsert);
+  setDuplicatesEnabled(true);
+  connect(this, &QComboBox::activated, this, &TComboBox::OnActivated);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::OnTextEdited);
+  view()->installEventFilter(this);
+}
+
+void TComboBox::showPopup() {
+  index_before_ = currentIndex();
+  QComboBox::showPopup();
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+  index_before_ = currentIndex();
+  QComboBox::keyPressEvent(event);
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+  index_before_ = currentIndex();
+  QComboBox::wheelEvent(event);
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view() && event->type() == QEvent::KeyPress &&
+      StepInOpenList(static_cast<QKeyEvent*>(event)->key())) {
+    return true;
+  }
+  return QComboBox::eventFilter(watched, event);
+}
+
+// In the open list the arrow keys change the selected item at once, not only
+// the highlight that Qt would move.
+bool TComboBox::StepInOpenList(int key) {
+  const int last = count() - 1;
+  const int current = view()->currentIndex().row();
+  int target;
+  switch (key) {
+    case Qt::Key_Up:
+      target = current < 0 ? 0 : std::max(current - 1, 0);
+      break;
+    case Qt::Key_Down:
+      target = current < 0 ? 0 : std::min(current + 1, last);
+      break;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+      target = 0;
+      break;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+      target = last;
+      break;
+    default:
+      return false;
+  }
+  if (last < 0) return true;
+  view()->setCurrentIndex(model()->index(target, modelColumn(), rootModelIndex()));
+  if (target != currentIndex()) {
+    setCurrentIndex(target);
+    index_before_ = target;
+    emit Change();
+  }
+  return true;
+}
+
+void TComboBox::OnActivated(int index) {
+  if (index == index_before_) return;
+  index_before_ = index;
+  emit Change();
+}
+
+void TComboBox::OnTextEdited() {
+  if (currentIndex() != -1) {
+    // Unselecting the item clears the edit part; put the text back as the
+    // user left it.
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    setCurrentIndex(-1);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+  }
+  index_before_ = -1;
+  emit Change();
+}

@@ -1,0 +1,37 @@
+#include "tedit.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+bool TEdit::event(QEvent* event) {
+  const bool handled = QLineEdit::event(event);
+  // The font is final once the style sheet has polished the widget.
+  if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
+    FitHeightToFont();
+  }
+  return handled;
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+      selectAll();
+      break;
+    default:
+      // A click places the caret; a window that becomes active again, or a
+      // closed popup, gives the focus back with the selection it had.
+      break;
+  }
+}
+
+void TEdit::FitHeightToFont() {
+  const int height = fontMetrics().height() + 8;
+  if (this->height() != height) resize(width(), height);
+}

@@ -1,0 +1,26 @@
+// The static label of the window.
+#ifndef TRELVAND_UI_TLABEL_H_
+#define TRELVAND_UI_TLABEL_H_
+
+#include <QLabel>
+
+// A one-line label that sizes itself to its text in its font, keeping its
+// left and top edge, and fills its whole rectangle with its background
+// colour.
+class TLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit TLabel(QWidget* parent = nullptr);
+
+  // Replaces the caption and sizes the label to it.
+  void SetCaption(const QString& caption);
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void FitToText();
+};
+
+#endif  // TRELVAND_UI_TLABEL_H_

@@ -1,0 +1,32 @@
+// The program entry: the floating-point unit first, then the application
+// object with its title and icon, the main window, and the event loop until
+// the window is closed.
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+#include "application_title.h"
+#include "calc/extended.h"
+#include "mainicon.xpm"
+#include "unit3.h"
+
+int main(int argc, char* argv[]) {
+  calc::ResetFloatingPointUnit();
+
+  QApplication application(argc, argv);
+  const QString title = ApplicationTitle(QApplication::applicationFilePath());
+  // The title names the program towards the desktop (the taskbar entry's
+  // class); the windows keep their own captions, so no display name is set.
+  QApplication::setApplicationName(title);
+  QGuiApplication::setDesktopFileName(QStringLiteral("trelvand"));
+  QApplication::setWindowIcon(QIcon(QPixmap(MAINICON)));
+  // The message font of both boxes, the same on every machine.
+  QFont message_font(QStringLiteral("DejaVu Sans"));
+  message_font.setPixelSize(12);
+  QApplication::setFont(message_font);
+
+  TForm1 Form1(title);
+  Form1.show();
+  return QApplication::exec();
+}
