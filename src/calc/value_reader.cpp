@@ -62,88 +62,36 @@ int PositionOf(std::size_t index) {
 // checked.
 constexpr std::size_t kSafeMantissaDigits = 4900;
 
-// Largest v for which v * 10 + 9 still fits in 64 bits: up to there the
-// extended steps v * 10 + d are exact, so integer arithmetic gives the same
-// bits much faster.
-constexpr std::uint64_t kExactAccumulatorLimit =
+// Largest v for which v * 10 + 9, or v * 10^8 + 99999999, still fits in 64
+// bits: up to there the extended steps v * 10 + d are exact, so integer
+// arithmetic gives the same bits much faster.
+constexpr std::uint64_t kExactLimit =
     (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+constexpr std::uint64_t kExactEightLimit =
+    (std::numeric_limits<std::uint64_t>::max() - 99'999'999) / 100'000'000;
 
-// Takes the mantissa's digits in as v = v * 10 + d, each step rounded to
-// extended.
-class MantissaAccumulator {
- public:
-  // Steps that cannot fault, taken while the text is scanned. Returns false
-  // once the mantissa is too long for them; the caller then starts over with
-  // TakeChecked after the whole text has proved well-formed.
-  bool Take(unsigned d) {
-    if (!inexact_) {
-      if (exact_ <= kExactAccumulatorLimit) {
-        exact_ = exact_ * 10 + d;
-        return true;
-      }
-      inexact_ = true;
-      value_ = static_cast<Extended>(exact_);
-    }
-    // The exact phase took at most 20 significant digits.
-    if (++inexact_steps_ > kSafeMantissaDigits - 20) return false;
-    value_ = value_ * 10 + static_cast<Extended>(d);
-    return true;
-  }
+// The exponent's digits are taken at their full value, saturated far beyond
+// any effective exponent that still matters: the bound exceeds the longest
+// text by more than kPowerOfTenLimit, so subtracting the count of fraction
+// digits keeps every comparison with the limit right.
+constexpr std::int64_t kExponentSaturation = 100'000'000'000'000'000;
 
-  void TakeChecked(const char* digits, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned d = static_cast<unsigned>(digits[i] - '0');
-      if (!inexact_) {
-        if (exact_ <= kExactAccumulatorLimit) {
-          exact_ = exact_ * 10 + d;
-          continue;
-        }
-        inexact_ = true;
-        value_ = static_cast<Extended>(exact_);
-      }
-      value_ = CheckedAdd(CheckedMultiply(value_, 10), static_cast<Extended>(d));
-    }
-  }
-
-  // Eight digits at once, while they still fit the exact phase.
-  bool CanTakeEight() const {
-    return !inexact_ && exact_ <= kExactEightLimit;
-  }
-  void TakeEight(std::uint64_t eight_digits) {
-    exact_ = exact_ * 100'000'000 + eight_digits;
-  }
-
-  Extended value() const {
-    return inexact_ ? value_ : static_cast<Extended>(exact_);
-  }
-
- private:
-  static constexpr std::uint64_t kExactEightLimit =
-      (std::numeric_limits<std::uint64_t>::max() - 99'999'999) / 100'000'000;
-
-  std::uint64_t exact_ = 0;
-  bool inexact_ = false;
-  std::size_t inexact_steps_ = 0;
-  Extended value_ = 0;
-};
-
-// Where the parts of a well-formed number text lie, or why it is not one.
-struct NumberShape {
-  int error_position = 0;  // 0 when the text is well-formed
-  bool negative = false;
-  const char* integer_digits = nullptr;
-  std::size_t integer_count = 0;
-  const char* fraction_digits = nullptr;
-  std::size_t fraction_count = 0;
-  bool exponent_negative = false;
-  const char* exponent_digits = nullptr;
-  std::size_t exponent_count = 0;
-  // The prefix letter that stood in the place of the point, if any.
-  const UnitPrefix* inner_prefix = nullptr;
-  // The mantissa as far as the scan took it in; complete unless
-  // mantissa_too_long.
-  MantissaAccumulator mantissa;
-  bool mantissa_too_long = false;
+// A number text taken apart, or the position at which it stopped being one.
+// Filled by ReadNumberText: error_position always, the rest only for a
+// well-formed text (left uninitialised otherwise, as the reader is hot).
+struct NumberText {
+  int error_position;  // 0 when the text is well-formed
+  bool negative;
+  // v = v * 10 + d over all digits, each step rounded; valid unless
+  // mantissa_too_long, when it must be taken in again with checked steps.
+  Extended mantissa;
+  bool mantissa_too_long;
+  std::int64_t exponent;  // the effective exponent
+  const UnitPrefix* inner_prefix;  // stood in the place of the point
+  const char* integer_digits;
+  std::size_t integer_count;
+  const char* fraction_digits;
+  std::size_t fraction_count;
 };
 
 // Reads the text as the number text it becomes once the first occurrence of
@@ -152,128 +100,138 @@ struct NumberShape {
 // in the place of the point can a replaced byte make a difference (anywhere
 // else a point and a letter are both wrong), and a byte there is the first of
 // its kind, since nothing but blanks, a sign and digits came before it. So
-// one pass over the original text suffices and nothing moves.
-class Scanner {
- public:
-  Scanner(std::string_view text, bool letters_are_points)
-      : text_(text), letters_are_points_(letters_are_points) {}
+// one pass over the original text suffices and nothing moves. The mantissa
+// is taken in during the same pass; all state lives in locals, since the
+// compiler must assume that a store through any pointer changes the text.
+void ReadNumberText(std::string_view text, bool letters_are_points,
+                    NumberText& number) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
 
-  void Scan(NumberShape& shape) {
-    while (i_ < text_.size() && text_[i_] == ' ') ++i_;
-    if (At('+') || At('-')) {
-      shape.negative = text_[i_] == '-';
-      ++i_;
-    }
-    if (i_ == text_.size()) return Fail(shape, text_.size());
-    shape.integer_digits = text_.data() + i_;
-    shape.integer_count = TakeDigits(shape);
-    if (AtPoint(shape)) {
-      ++i_;
-      shape.fraction_digits = text_.data() + i_;
-      shape.fraction_count = TakeDigits(shape);
-    }
-    if (At('E') || At('e')) {
-      ++i_;
-      if (At('+') || At('-')) {
-        shape.exponent_negative = text_[i_] == '-';
-        ++i_;
-      }
-      if (i_ == text_.size()) return Fail(shape, text_.size());
-      shape.exponent_digits = text_.data() + i_;
-      shape.exponent_count = SkipDigits();
-      if (shape.exponent_count == 0) return Fail(shape, i_);
-    }
-    if (i_ != text_.size()) return Fail(shape, i_);
+  while (p != end && *p == ' ') ++p;
+  number.negative = false;
+  if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
+  if (p == end) {
+    number.error_position = PositionOf(text.size());
+    return;
   }
 
- private:
-  bool At(char c) const { return i_ < text_.size() && text_[i_] == c; }
-
-  std::size_t TakeDigits(NumberShape& shape) {
-    const char* const start = text_.data() + i_;
-    const char* const end = text_.data() + text_.size();
-    const char* p = start;
-    // Locals, not the shape's members: the compiler must assume that every
-    // store to a member could change the text's bytes.
-    MantissaAccumulator mantissa = shape.mantissa;
-    bool too_long = shape.mantissa_too_long;
+  // The integer digits, the point and the fraction digits in one loop that
+  // keeps its state in registers.
+  std::uint64_t exact = 0;
+  bool inexact = false;
+  Extended mantissa = 0;
+  std::size_t inexact_steps = 0;
+  bool too_long = false;
+  const char* point = nullptr;
+  number.inner_prefix = nullptr;
+  number.integer_digits = p;
+  for (;;) {
     std::uint64_t eight;
-    while (end - p >= 8 && mantissa.CanTakeEight() && ReadEightDigits(p, eight)) {
-      mantissa.TakeEight(eight);
+    while (!inexact && end - p >= 8 && exact <= kExactEightLimit &&
+           ReadEightDigits(p, eight)) {
+      exact = exact * 100'000'000 + eight;
       p += 8;
     }
     for (; p != end && IsDigit(*p); ++p) {
-      if (!too_long) too_long = !mantissa.Take(static_cast<unsigned>(*p - '0'));
+      const unsigned d = static_cast<unsigned>(*p - '0');
+      if (!inexact) {
+        if (exact <= kExactLimit) {
+          exact = exact * 10 + d;
+          continue;
+        }
+        inexact = true;
+        mantissa = static_cast<Extended>(exact);
+      }
+      // The exact phase took at most 20 significant digits.
+      if (++inexact_steps <= kSafeMantissaDigits - 20) {
+        mantissa = mantissa * 10 + static_cast<Extended>(d);
+      } else {
+        too_long = true;
+      }
     }
-    shape.mantissa = mantissa;
-    shape.mantissa_too_long = too_long;
-    i_ += static_cast<std::size_t>(p - start);
-    return static_cast<std::size_t>(p - start);
-  }
-
-  std::size_t SkipDigits() {
-    const std::size_t start = i_;
-    while (i_ < text_.size() && IsDigit(text_[i_])) ++i_;
-    return i_ - start;
-  }
-
-  // Whether the byte at i_ reads as the point: a point, the comma or (without
-  // a trailing letter) a prefix letter, whose factor it notes.
-  bool AtPoint(NumberShape& shape) {
-    if (i_ == text_.size()) return false;
-    const char c = text_[i_];
-    if (c == '.') return true;
-    const unsigned char mark = kMarks[static_cast<unsigned char>(c)];
-    if (mark == kCommaMark) return true;
-    if (mark == 0 || !letters_are_points_) return false;
-    shape.inner_prefix = &kUnitPrefixes[mark - 1];
-    return true;
-  }
-
-  void Fail(NumberShape& shape, std::size_t index) {
-    shape.error_position = PositionOf(index);
-  }
-
-  std::string_view text_;
-  bool letters_are_points_;
-  std::size_t i_ = 0;
-};
-
-// The exponent's digits at their full value, saturated far beyond any
-// effective exponent that still matters: the saturation bound exceeds the
-// longest text by more than kPowerOfTenLimit, so subtracting the count of
-// fraction digits keeps every comparison with the limit right.
-constexpr std::int64_t kExponentSaturation = 100'000'000'000'000'000;
-
-std::int64_t EffectiveExponent(const NumberShape& shape) {
-  std::int64_t exponent = 0;
-  for (std::size_t i = 0; i < shape.exponent_count; ++i) {
-    exponent = exponent * 10 + (shape.exponent_digits[i] - '0');
-    if (exponent >= kExponentSaturation) {
-      exponent = kExponentSaturation;
+    if (point != nullptr || p == end) break;
+    const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
+    const bool letter = mark != 0 && mark != kCommaMark;
+    if (*p != '.' && mark != kCommaMark && !(letter && letters_are_points)) {
       break;
     }
+    if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
+    point = p++;
   }
-  if (shape.exponent_negative) exponent = -exponent;
+  if (point != nullptr) {
+    number.integer_count = static_cast<std::size_t>(point - number.integer_digits);
+    number.fraction_digits = point + 1;
+    number.fraction_count = static_cast<std::size_t>(p - point - 1);
+  } else {
+    number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
+    number.fraction_digits = nullptr;
+    number.fraction_count = 0;
+  }
+
+  std::int64_t exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    const char* const start = p;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (exponent < kExponentSaturation) exponent = exponent * 10 + (*p - '0');
+    }
+    // A text that ends after the "E" or its sign fails behind its end.
+    if (p == start) {
+      number.error_position =
+          PositionOf(static_cast<std::size_t>(p - text.data()));
+      return;
+    }
+    if (exponent > kExponentSaturation) exponent = kExponentSaturation;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (p != end) {
+    number.error_position = PositionOf(static_cast<std::size_t>(p - text.data()));
+    return;
+  }
+
+  number.error_position = 0;
+  number.mantissa = inexact ? mantissa : static_cast<Extended>(exact);
+  number.mantissa_too_long = too_long;
   const std::int64_t fraction_count =
-      shape.fraction_count >= static_cast<std::size_t>(kExponentSaturation)
+      number.fraction_count >= static_cast<std::size_t>(kExponentSaturation)
           ? kExponentSaturation
-          : static_cast<std::int64_t>(shape.fraction_count);
-  return exponent - fraction_count;
+          : static_cast<std::int64_t>(number.fraction_count);
+  number.exponent = exponent - fraction_count;
 }
 
-Extended ValueOf(const NumberShape& shape) {
-  Extended value;
-  if (shape.mantissa_too_long) {
-    MantissaAccumulator mantissa;
-    mantissa.TakeChecked(shape.integer_digits, shape.integer_count);
-    mantissa.TakeChecked(shape.fraction_digits, shape.fraction_count);
-    value = mantissa.value();
-  } else {
-    value = shape.mantissa.value();
-  }
+// The digits taken in again, each step checked: only for mantissas so long
+// that they may overflow.
+Extended CheckedMantissa(const NumberText& number) {
+  std::uint64_t exact = 0;
+  bool inexact = false;
+  Extended mantissa = 0;
+  const auto take = [&](const char* digits, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned d = static_cast<unsigned>(digits[i] - '0');
+      if (!inexact) {
+        if (exact <= kExactLimit) {
+          exact = exact * 10 + d;
+          continue;
+        }
+        inexact = true;
+        mantissa = static_cast<Extended>(exact);
+      }
+      mantissa =
+          CheckedAdd(CheckedMultiply(mantissa, 10), static_cast<Extended>(d));
+    }
+  };
+  take(number.integer_digits, number.integer_count);
+  take(number.fraction_digits, number.fraction_count);
+  return inexact ? mantissa : static_cast<Extended>(exact);
+}
 
-  const std::int64_t exponent = EffectiveExponent(shape);
+Extended ValueOf(const NumberText& number) {
+  Extended value =
+      number.mantissa_too_long ? CheckedMantissa(number) : number.mantissa;
+  const std::int64_t exponent = number.exponent;
   if (exponent >= kPowerOfTenLimit) {
     value = std::numeric_limits<Extended>::infinity();
   } else if (exponent <= -kPowerOfTenLimit) {
@@ -285,7 +243,86 @@ Extended ValueOf(const NumberShape& shape) {
     // subnormal or zero is silent.
     value = ScaleByPowerOfTen(value, static_cast<int>(-exponent), CheckedDivide);
   }
-  return shape.negative ? -value : value;
+  return number.negative ? -value : value;
+}
+
+// The texts users type, read in one tight pass: at most 40 digits, a point,
+// comma or prefix letter in the place of the point, an exponent of at most
+// four digits, and a nonzero value. Returns false for every other text,
+// which the full reader then reads from the start; for the texts it accepts
+// both give the same bits.
+constexpr int kCommonDigits = 40;
+constexpr int kCommonExponentDigits = 4;
+
+bool ReadCommonText(std::string_view text, bool letters_are_points,
+                    Extended& value, const UnitPrefix*& inner_prefix) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+
+  // Up to 19 digits the steps v * 10 + d are exact in 64 bits; beyond, each
+  // is rounded to extended.
+  std::uint64_t exact = 0;
+  Extended rounded = 0;
+  int digits = 0;
+  const char* point = nullptr;
+  for (; p != end; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d <= 9) {
+      ++digits;
+      if (digits <= 19) {
+        exact = exact * 10 + d;
+      } else if (digits <= kCommonDigits) {
+        if (digits == 20) rounded = static_cast<Extended>(exact);
+        rounded = rounded * 10 + static_cast<Extended>(d);
+      } else {
+        return false;
+      }
+      continue;
+    }
+    if (point != nullptr) break;
+    const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
+    if (*p != '.' && mark != kCommaMark) {
+      if (mark == 0 || !letters_are_points) break;
+      inner_prefix = &kUnitPrefixes[mark - 1];
+    }
+    point = p;
+  }
+  const int fraction_digits =
+      point != nullptr ? static_cast<int>(p - point - 1) : 0;
+  int exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    const char* const start = p;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (p - start == kCommonExponentDigits) return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    if (p == start) return false;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (p != end) return false;
+  exponent -= fraction_digits;
+
+  // Below 10^40 * 10^4900 neither the scaling nor a prefix factor of up to
+  // 10^12 can overflow.
+  if (exponent >= kPowerOfTenLimit - 220 || exponent <= -kPowerOfTenLimit) {
+    return false;
+  }
+  value = digits <= 19 ? static_cast<Extended>(exact) : rounded;
+  if (exponent > 0) {
+    value = ScaleByPowerOfTen(value, exponent, CheckedMultiply);
+  } else if (exponent < 0) {
+    value = ScaleByPowerOfTen(value, -exponent, CheckedDivide);
+  }
+  // A zero, also one that underflowed, is rejected by the full reader.
+  if (value == 0) return false;
+  if (negative) value = -value;
+  return true;
 }
 
 const UnitPrefix* TrailingPrefix(std::string_view text) {
@@ -303,12 +340,20 @@ ValueReading ReadValue(std::string_view text) {
   const UnitPrefix* prefix = TrailingPrefix(text);
   if (prefix != nullptr) text.remove_suffix(1);
 
-  NumberShape shape;
-  Scanner(text, prefix == nullptr).Scan(shape);
-  if (shape.error_position != 0) return {0, shape.error_position};
-  if (prefix == nullptr) prefix = shape.inner_prefix;
+  Extended common;
+  const UnitPrefix* inner = nullptr;
+  if (ReadCommonText(text, prefix == nullptr, common, inner)) {
+    if (prefix == nullptr) prefix = inner;
+    return {prefix != nullptr ? CheckedMultiply(common, prefix->factor) : common,
+            std::nullopt};
+  }
 
-  const Extended value = ValueOf(shape);
+  NumberText number;
+  ReadNumberText(text, prefix == nullptr, number);
+  if (number.error_position != 0) return {0, number.error_position};
+  if (prefix == nullptr) prefix = number.inner_prefix;
+
+  const Extended value = ValueOf(number);
   if (value == 0) return {0, 0};
   // Infinity times a factor stays infinity without a fault.
   return {prefix != nullptr ? CheckedMultiply(value, prefix->factor) : value,
