@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/extended.h"
@@ -17,7 +18,9 @@
 namespace {
 
 // Typical input texts, and the plain numeric texts strtold reads for them.
-const char* const kTypedTexts[] = {
+// The window hands the reader a text of known length, so the typed texts are
+// string_views, while strtold gets what it works on, NUL-terminated texts.
+constexpr std::string_view kTypedTexts[] = {
     "50", "100u", "4k7", "2,2n", "1e-6", "-1,5k", "1234567890123456789012345",
 };
 const char* const kPlainTexts[] = {
@@ -39,7 +42,7 @@ std::vector<calc::Extended> TypicalResults() {
 
 void BM_ReadValue(benchmark::State& state) {
   for (auto _ : state) {
-    for (const char* text : kTypedTexts) {
+    for (std::string_view text : kTypedTexts) {
       benchmark::DoNotOptimize(calc::ReadValue(text));
     }
   }

@@ -57,6 +57,21 @@ int PositionOf(std::size_t index) {
   return index >= kMax ? static_cast<int>(kMax) : static_cast<int>(index + 1);
 }
 
+// The digits as extended values, loaded rather than converted.
+constexpr Extended kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// From 2^68 on the unit in the last place of v * 10 is 32 or more, so adding
+// a digit (at most 9, below half a unit) rounds back to v * 10 itself.
+constexpr Extended kDigitsVanishFrom = MakeExtended(kExponentBias + 68, kIntegerBit);
+
+// round(round(v * 10) + d) for a finite v of at most kSafeMantissaDigits
+// digits; the addition, which cannot change the result from 2^68 on, is left
+// out there, which shortens the chain of dependent x87 operations.
+Extended TimesTenPlus(Extended v, unsigned d) {
+  const Extended t = v * 10;
+  return t < kDigitsVanishFrom ? t + kDigitValues[d] : t;
+}
+
 // Beyond this many significant digits the mantissa could leave the extended
 // range (10^4932 exceeds the largest value); only from there on is each step
 // checked.
@@ -145,7 +160,7 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
       }
       // The exact phase took at most 20 significant digits.
       if (++inexact_steps <= kSafeMantissaDigits - 20) {
-        mantissa = mantissa * 10 + static_cast<Extended>(d);
+        mantissa = TimesTenPlus(mantissa, d);
       } else {
         too_long = true;
       }
@@ -254,6 +269,10 @@ Extended ValueOf(const NumberText& number) {
 constexpr int kCommonDigits = 40;
 constexpr int kCommonExponentDigits = 4;
 
+
+Extended Multiply(Extended a, Extended b) { return a * b; }
+Extended Divide(Extended a, Extended b) { return a / b; }
+
 bool ReadCommonText(std::string_view text, bool letters_are_points,
                     Extended& value, const UnitPrefix*& inner_prefix) {
   const char* p = text.data();
@@ -271,12 +290,19 @@ bool ReadCommonText(std::string_view text, bool letters_are_points,
   for (; p != end; ++p) {
     const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (d <= 9) {
+      std::uint64_t eight;
+      if (digits <= 19 - 8 && end - p >= 8 && ReadEightDigits(p, eight)) {
+        exact = exact * 100'000'000 + eight;
+        digits += 8;
+        p += 7;
+        continue;
+      }
       ++digits;
       if (digits <= 19) {
         exact = exact * 10 + d;
       } else if (digits <= kCommonDigits) {
         if (digits == 20) rounded = static_cast<Extended>(exact);
-        rounded = rounded * 10 + static_cast<Extended>(d);
+        rounded = TimesTenPlus(rounded, d);
       } else {
         return false;
       }
@@ -313,11 +339,12 @@ bool ReadCommonText(std::string_view text, bool letters_are_points,
   if (exponent >= kPowerOfTenLimit - 220 || exponent <= -kPowerOfTenLimit) {
     return false;
   }
+  // Within these bounds no step can fault, so plain arithmetic does.
   value = digits <= 19 ? static_cast<Extended>(exact) : rounded;
   if (exponent > 0) {
-    value = ScaleByPowerOfTen(value, exponent, CheckedMultiply);
+    value = ScaleByPowerOfTen(value, exponent, Multiply);
   } else if (exponent < 0) {
-    value = ScaleByPowerOfTen(value, -exponent, CheckedDivide);
+    value = ScaleByPowerOfTen(value, -exponent, Divide);
   }
   // A zero, also one that underflowed, is rejected by the full reader.
   if (value == 0) return false;
@@ -331,23 +358,10 @@ const UnitPrefix* TrailingPrefix(std::string_view text) {
   return mark != 0 && mark != kCommaMark ? &kUnitPrefixes[mark - 1] : nullptr;
 }
 
-}  // namespace
-
-ValueReading ReadValue(std::string_view text) {
-  // A trailing prefix letter gives the scale factor and is taken off; any
-  // other letter then stays a letter. Without one, a letter inside the text
-  // stands for the point.
-  const UnitPrefix* prefix = TrailingPrefix(text);
-  if (prefix != nullptr) text.remove_suffix(1);
-
-  Extended common;
-  const UnitPrefix* inner = nullptr;
-  if (ReadCommonText(text, prefix == nullptr, common, inner)) {
-    if (prefix == nullptr) prefix = inner;
-    return {prefix != nullptr ? CheckedMultiply(common, prefix->factor) : common,
-            std::nullopt};
-  }
-
+// Every text the common reader turns away: long or malformed ones, zeros,
+// huge exponents. Kept out of line so that the common path stays small.
+[[gnu::noinline]] ValueReading ReadAnyText(std::string_view text,
+                                           const UnitPrefix* prefix) {
   NumberText number;
   ReadNumberText(text, prefix == nullptr, number);
   if (number.error_position != 0) return {0, number.error_position};
@@ -358,6 +372,25 @@ ValueReading ReadValue(std::string_view text) {
   // Infinity times a factor stays infinity without a fault.
   return {prefix != nullptr ? CheckedMultiply(value, prefix->factor) : value,
           std::nullopt};
+}
+
+}  // namespace
+
+ValueReading ReadValue(std::string_view text) {
+  // A trailing prefix letter gives the scale factor and is taken off; any
+  // other letter then stays a letter. Without one, a letter inside the text
+  // stands for the point.
+  const UnitPrefix* prefix = TrailingPrefix(text);
+  if (prefix != nullptr) text.remove_suffix(1);
+
+  Extended value;
+  const UnitPrefix* inner = nullptr;
+  if (!ReadCommonText(text, prefix == nullptr, value, inner)) {
+    return ReadAnyText(text, prefix);
+  }
+  if (prefix == nullptr) prefix = inner;
+  // The common texts stay far enough below the range for the factor.
+  return {prefix != nullptr ? value * prefix->factor : value, std::nullopt};
 }
 
 }  // namespace calc
