@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -23,12 +24,26 @@ QScreen* ScreenOf(const QWidget* widget) {
   return QGuiApplication::primaryScreen();
 }
 
-// Centres a top-level widget of its final size on its screen.
-void CentreOnScreen(QWidget* widget, QScreen* screen) {
+// The frame that the window system draws around a top-level widget; before
+// a window manager has framed it, the frame of `framed` stands in.
+QMargins FrameMargins(const QWidget* widget, const QWidget* framed) {
+  for (const QWidget* window : {widget, framed}) {
+    if (window == nullptr || window->windowHandle() == nullptr) continue;
+    const QMargins margins = window->windowHandle()->frameMargins();
+    if (!margins.isNull()) return margins;
+  }
+  return {};
+}
+
+// Centres a top-level widget of its final size, frame included, on its
+// screen; move() places the frame's outer corner.
+void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  widget->move(area.x() + (area.width() - widget->width()) / 2,
-               area.y() + (area.height() - widget->height()) / 2);
+  const QSize outer =
+      widget->size().grownBy(FrameMargins(widget, framed));
+  widget->move(area.x() + (area.width() - outer.width()) / 2,
+               area.y() + (area.height() - outer.height()) / 2);
 }
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
@@ -60,7 +75,10 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
   const QRect text_rect = metrics.boundingRect(
       QRect(0, 0, wrap, 0),
       Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, text);
-  text_->setWordWrap(text_rect.width() >= wrap);
+  // The label is as wide as the longest wrapped line; wrapping at that width
+  // breaks the text where it was measured, and a text that fits one line
+  // stays on it.
+  text_->setWordWrap(true);
 
   const int button_width = std::max(
       Round(12.5 * w), metrics.horizontalAdvance(ok_->text()) + 8);
@@ -94,7 +112,7 @@ void TMessageBox::keyPressEvent(QKeyEvent* event) {
 void TMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // On the screen, not on the parent window as a dialog would be.
-  CentreOnScreen(this, ScreenOf(parentWidget()));
+  CentreOnScreen(this, ScreenOf(parentWidget()), parentWidget());
 }
 
 namespace {
@@ -112,7 +130,8 @@ class TErrorBox : public QMessageBox {
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
     QWidget* active = QApplication::activeWindow();
-    CentreOnScreen(this, ScreenOf(active != nullptr ? active : parentWidget()));
+    QWidget* owner = active != nullptr ? active : parentWidget();
+    CentreOnScreen(this, ScreenOf(owner), owner);
   }
 };
 

@@ -11,6 +11,10 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   // matching item or appends the text as a new one; the box does none of it.
   setCompleter(nullptr);
   setInsertPolicy(QComboBox::NoInsert);
+  // When editing finishes (Enter, or the focus leaving the box) Qt also
+  // looks the text up among the items and selects a match; the box keeps
+  // the typed text with no item selected.
+  disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
   setDuplicatesEnabled(true);
   connect(this, &QComboBox::activated, this, &TComboBox::OnActivated);
   connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::OnTextEdited);
