@@ -1,0 +1,893 @@
+// The main window as a user meets it: the state after construction, the
+// stored layout, focus and keyboard, the two calculations with usable and
+// unusable input and with arithmetic faults, the events of the multiplier
+// box and the selection rule of the edits.  Every test gets a fresh window,
+// shown and active, and a BoxWatch that closes and records the modal boxes;
+// a box that a test does not take fails it in cleanup().
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+
+#include "box_watch.h"
+#include "ui/tcombobox.h"
+#include "ui/tedit.h"
+#include "ui/tlabel.h"
+#include "ui/unit3.h"
+
+namespace {
+
+// The application title, deliberately unlike the window's caption.
+const QString kTitle = QStringLiteral("Abc");
+
+QString InvalidInputBox(int position) {
+  return QStringLiteral(
+             "TMessageBox, no icon, \"Abc\", [OK]: Error, invalid input data "
+             "[%1] !")
+      .arg(position);
+}
+
+QString ErrorBox(const QString& text) {
+  return QStringLiteral("ErrorBox, critical icon, \"Abc\", [OK]: ") + text;
+}
+
+// Lists compare as one text, so that a failure shows both in full.
+QString Lines(const QStringList& lines) {
+  return lines.join(QStringLiteral("\n"));
+}
+
+// The reactance to 20 significant digits, which tells extended values apart.
+QString Digits(calc::Extended value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.20Lg", value);
+  return QString::fromLatin1(text);
+}
+
+Qt::Key KeyNamed(const QString& name) {
+  if (name == "Return") return Qt::Key_Return;
+  if (name == "Enter") return Qt::Key_Enter;
+  if (name == "Escape") return Qt::Key_Escape;
+  if (name == "Space") return Qt::Key_Space;
+  if (name == "Tab") return Qt::Key_Tab;
+  return Qt::Key_unknown;
+}
+
+// A key as the user presses it: to the control that has the focus.
+// After a box the window becomes active again, not always at once.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+  QWidget* focus = QApplication::focusWidget();
+  if (key == Qt::Key_Enter) modifiers |= Qt::KeypadModifier;
+  QTest::keyClick(focus, key, modifiers);
+}
+
+void Type(const QString& text) {
+  QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClicks(focus, text);
+}
+
+// The widget that has the focus, seen as the control the user means: the
+// edit part of the multiplier box counts as the box.
+QWidget* FocusedControl() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget())) {
+    return focus->parentWidget();
+  }
+  return focus;
+}
+
+QString NameOf(const QWidget* widget) {
+  return widget != nullptr ? widget->objectName() : QStringLiteral("(none)");
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  // After construction.
+  void CreatesInitialState();
+  void WindowFrame();
+  void StoredGeometry_data();
+  void StoredGeometry();
+  void LabelsFitTheirText_data();
+  void LabelsFitTheirText();
+  void Fonts_data();
+  void Fonts();
+  void PaintsControlColours_data();
+  void PaintsControlColours();
+  void FocusStartsInFrequencyWithTextSelected();
+  void TabOrderWraps();
+  void OnlyTheSixStopsTakeFocus();
+
+  // The calculations.
+  void Calculates_data();
+  void Calculates();
+  void RetitlesResultLabel();
+  void KeepsTwelveDecimalsWithMultiplierOff_data();
+  void KeepsTwelveDecimalsWithMultiplierOff();
+  void KeysElsewhereComputeNothing_data();
+  void KeysElsewhereComputeNothing();
+  void RejectsUnusableInput_data();
+  void RejectsUnusableInput();
+  void FocusStaysAfterBox();
+  void ReportsFaults_data();
+  void ReportsFaults();
+  void UnderflowOfInductiveReactanceIsZero_data();
+  void UnderflowOfInductiveReactanceIsZero();
+  void MilliOhmOverflowAfterCalculation();
+  void MilliOhmOverflowOnChange();
+
+  // The multiplier box.
+  void ProgramSelectionIsSilent();
+  void ArrowKeysInClosedBox();
+  void ChoosingBeforeAnyCalculation_data();
+  void ChoosingBeforeAnyCalculation();
+  void ArrowKeysInOpenList();
+  void TypingLeavesNoItemSelected_data();
+  void TypingLeavesNoItemSelected();
+  void DeletingCuttingPastingAreChanges();
+  void ChangeAfterErrorShowsEarlierResult_data();
+  void ChangeAfterErrorShowsEarlierResult();
+
+  // The edits.
+  void KeyboardFocusSelectsAllClickDoesNot_data();
+  void KeyboardFocusSelectsAllClickDoesNot();
+
+ private:
+  // Presses a "CALC" button: a click, or Space, Return or Enter on it while
+  // it has the focus.
+  void PressButton(QPushButton* button, const QString& way);
+  // Sets both inputs and presses the button.
+  void Calculate(const QString& frequency, const QString& component,
+                 QPushButton* button);
+  // Each Change of the multiplier box as "index, edit part, result field",
+  // read at the moment it fires.
+  void RecordChanges();
+  void ChooseInList(int index);
+
+  TForm1* form_ = nullptr;
+  BoxWatch* watch_ = nullptr;
+  QStringList changes_;
+};
+
+void MainWindowTest::initTestCase() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+}
+
+void MainWindowTest::init() {
+  watch_ = new BoxWatch;
+  form_ = new TForm1(kTitle);
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_));
+  changes_.clear();
+}
+
+void MainWindowTest::cleanup() {
+  delete form_;
+  form_ = nullptr;
+  const QStringList left = watch_->Take();
+  delete watch_;
+  watch_ = nullptr;
+  if (!left.isEmpty()) {
+    QFAIL(qPrintable(QStringLiteral("unexpected boxes: ") +
+                     left.join(QStringLiteral("; "))));
+  }
+}
+
+void MainWindowTest::PressButton(QPushButton* button, const QString& way) {
+  if (way == "click") {
+    QTest::mouseClick(button, Qt::LeftButton);
+    return;
+  }
+  button->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), button);
+  Press(KeyNamed(way));
+}
+
+void MainWindowTest::Calculate(const QString& frequency,
+                               const QString& component, QPushButton* button) {
+  form_->Edit4->setText(frequency);
+  form_->Edit5->setText(component);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void MainWindowTest::RecordChanges() {
+  connect(form_->ComboBox2, &TComboBox::Change, this, [this] {
+    changes_ << QStringLiteral("%1, %2, %3")
+                    .arg(form_->ComboBox2->currentIndex())
+                    .arg(form_->ComboBox2->lineEdit()->text(),
+                         form_->Edit7->text());
+  });
+}
+
+void MainWindowTest::ChooseInList(int index) {
+  TComboBox* box = form_->ComboBox2;
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+  const QRect item = list->visualRect(box->model()->index(index, 0));
+  QVERIFY(!item.isEmpty());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    item.center());
+  QTRY_VERIFY(!list->window()->isVisible());
+}
+
+// --- After construction ----------------------------------------------------
+
+void MainWindowTest::CreatesInitialState() {
+  // A window of its own, never shown: the creation handler has run already.
+  TForm1 form(kTitle);
+  QCOMPARE(form.Edit4->text(), QStringLiteral("50"));
+  QCOMPARE(form.Edit5->text(), QStringLiteral("100u"));
+  QCOMPARE(form.Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form.Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form.ComboBox2->currentIndex(), 2);
+  QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("Ohm"));
+  QStringList items;
+  for (int i = 0; i < form.ComboBox2->count(); ++i) {
+    items << form.ComboBox2->itemText(i);
+  }
+  QCOMPARE(items, QStringList({"[OFF]", "mOhm", "Ohm", "KOhm", "MOhm"}));
+  QCOMPARE(Digits(form.Reactance), QStringLiteral("0"));
+  QVERIFY(!std::signbit(form.Reactance));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Trelvand"));
+  // The texts that stay as stored.
+  QCOMPARE(form.Label7->text(), QStringLiteral("Frequenz:"));
+  QCOMPARE(form.Label8->text(), QStringLiteral("Kapazität/"));
+  QCOMPARE(form.Label9->text(), QStringLiteral("Induktivität:"));
+  QCOMPARE(form.Label10->text(), QStringLiteral("Hz"));
+  QCOMPARE(form.Label11->text(), QStringLiteral("F/H"));
+  QCOMPARE(form.Label15->text(), QStringLiteral("Multiplikator:"));
+  QCOMPARE(form.GroupBox1->title(), QStringLiteral("XC:"));
+  QCOMPARE(form.GroupBox2->title(), QStringLiteral("XL:"));
+  QCOMPARE(form.Button1->text(), QStringLiteral("CALC"));
+  QCOMPARE(form.Button2->text(), QStringLiteral("CALC"));
+  QVERIFY(watch_->Take().isEmpty());
+}
+
+void MainWindowTest::WindowFrame() {
+  QCOMPARE(form_->size(), QSize(867, 443));
+  QCOMPARE(form_->minimumSize(), QSize(867, 443));
+  QCOMPARE(form_->maximumSize(), QSize(867, 443));
+  QCOMPARE(form_->frameGeometry().topLeft(), QPoint(143, 131));
+  const Qt::WindowFlags flags = form_->windowFlags();
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+  QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+  QCOMPARE(form_->Image2->pixmap().size(), QSize(867, 443));
+}
+
+void MainWindowTest::StoredGeometry_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QPoint>("on_window");
+  QTest::newRow("Image2") << "Image2" << QRect(0, 0, 867, 443) << QPoint(0, 0);
+  QTest::newRow("Edit4") << "Edit4" << QRect(450, 94, 200, 26)
+                         << QPoint(450, 94);
+  QTest::newRow("Edit5") << "Edit5" << QRect(450, 147, 200, 26)
+                         << QPoint(450, 147);
+  QTest::newRow("ComboBox2") << "ComboBox2" << QRect(449, 268, 199, 26)
+                             << QPoint(449, 268);
+  QTest::newRow("Edit7") << "Edit7" << QRect(450, 232, 200, 26)
+                         << QPoint(450, 232);
+  QTest::newRow("GroupBox1") << "GroupBox1" << QRect(705, 94, 111, 115)
+                             << QPoint(705, 94);
+  QTest::newRow("Button2") << "Button2" << QRect(21, 26, 70, 69)
+                           << QPoint(726, 120);
+  QTest::newRow("GroupBox2") << "GroupBox2" << QRect(705, 233, 111, 115)
+                             << QPoint(705, 233);
+  QTest::newRow("Button1") << "Button1" << QRect(21, 26, 70, 69)
+                           << QPoint(726, 259);
+}
+
+void MainWindowTest::StoredGeometry() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  QFETCH(QPoint, on_window);
+  const auto* control = form_->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->geometry(), geometry);
+  QCOMPARE(control->mapTo(form_, QPoint(0, 0)), on_window);
+}
+
+// Each label is as large as its text in its font, at its stored left and top
+// edge; the result label also after its caption has changed.
+void MainWindowTest::LabelsFitTheirText_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QPoint>("position");
+  QTest::addColumn<QString>("calculation");
+  QTest::newRow("Label7") << "Label7" << QPoint(290, 97) << "";
+  QTest::newRow("Label8") << "Label8" << QPoint(290, 144) << "";
+  QTest::newRow("Label9") << "Label9" << QPoint(291, 163) << "";
+  QTest::newRow("Label10") << "Label10" << QPoint(656, 98) << "";
+  QTest::newRow("Label11") << "Label11" << QPoint(656, 151) << "";
+  QTest::newRow("Label13") << "Label13" << QPoint(290, 230) << "";
+  QTest::newRow("Label13 after XL") << "Label13" << QPoint(290, 230) << "XL";
+  QTest::newRow("Label13 after XL, XC") << "Label13" << QPoint(290, 230)
+                                        << "XL XC";
+  QTest::newRow("Label15") << "Label15" << QPoint(290, 270) << "";
+}
+
+void MainWindowTest::LabelsFitTheirText() {
+  QFETCH(QString, name);
+  QFETCH(QPoint, position);
+  QFETCH(QString, calculation);
+  for (const QString& kind : calculation.split(' ', Qt::SkipEmptyParts)) {
+    QTest::mouseClick(kind == "XL" ? form_->Button1 : form_->Button2,
+                      Qt::LeftButton);
+  }
+  const auto* label = form_->findChild<TLabel*>(name);
+  QVERIFY(label != nullptr);
+  const QSize text =
+      QFontMetrics(label->font()).size(Qt::TextSingleLine, label->text());
+  QCOMPARE(label->geometry(), QRect(position, text));
+}
+
+// The window font is a fixed-pitch font with a text height of 18 pixels, so
+// that the edits are 26 high; the label font a proportional one of 16 pixels.
+void MainWindowTest::Fonts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("window_font");
+  for (const char* name : {"Edit4", "Edit5", "Edit7", "ComboBox2", "Label10",
+                           "Label11"}) {
+    QTest::newRow(name) << name << true;
+  }
+  for (const char* name : {"Label7", "Label8", "Label9", "Label13", "Label15",
+                           "GroupBox1", "GroupBox2", "Button1", "Button2"}) {
+    QTest::newRow(name) << name << false;
+  }
+}
+
+void MainWindowTest::Fonts() {
+  QFETCH(QString, name);
+  QFETCH(bool, window_font);
+  const auto* control = form_->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  const QFontInfo info(control->font());
+  QCOMPARE(info.fixedPitch(), window_font);
+  if (window_font) {
+    QCOMPARE(QFontMetrics(control->font()).height(), 18);
+  } else {
+    QCOMPARE(info.pixelSize(), 16);
+  }
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) {
+    QCOMPARE(edit->height(), QFontMetrics(edit->font()).height() + 8);
+  }
+}
+
+// Labels are opaque over the picture; the frames and the two labels in the
+// window font take the window colour; the result field has its own.
+void MainWindowTest::PaintsControlColours_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QPoint>("where");  // in the control, away from its text
+  QTest::addColumn<QString>("colour");
+  const QString label = QStringLiteral("F7F4F0");
+  const QString window = QStringLiteral("F8F8F1");
+  QTest::newRow("Label7") << "Label7" << QPoint(-1, 0) << label;
+  QTest::newRow("Label8") << "Label8" << QPoint(-1, 0) << label;
+  QTest::newRow("Label9") << "Label9" << QPoint(-1, 0) << label;
+  QTest::newRow("Label13") << "Label13" << QPoint(-1, 0) << label;
+  QTest::newRow("Label15") << "Label15" << QPoint(-1, 0) << label;
+  QTest::newRow("Label10") << "Label10" << QPoint(-1, 0) << window;
+  QTest::newRow("Label11") << "Label11" << QPoint(-1, 0) << window;
+  QTest::newRow("GroupBox1 inside") << "GroupBox1" << QPoint(10, 60) << window;
+  QTest::newRow("GroupBox2 inside") << "GroupBox2" << QPoint(10, 60) << window;
+  QTest::newRow("Edit7") << "Edit7" << QPoint(-6, 13) << "EEFDC1";
+  QTest::newRow("Edit4") << "Edit4" << QPoint(-6, 13) << "FFFFFF";
+}
+
+void MainWindowTest::PaintsControlColours() {
+  QFETCH(QString, name);
+  QFETCH(QPoint, where);
+  QFETCH(QString, colour);
+  form_->Button1->setFocus();  // no edit shows its focus or selection
+  const auto* control = form_->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  // A negative x counts from the right edge.
+  const QPoint local(where.x() < 0 ? control->width() + where.x() : where.x(),
+                     where.y());
+  const QImage image = form_->grab().toImage();
+  const QPoint at = control->mapTo(form_, local);
+  QCOMPARE(QString::asprintf("%06X", image.pixel(at) & 0xffffffu),
+           colour);
+}
+
+void MainWindowTest::FocusStartsInFrequencyWithTextSelected() {
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit4"));
+  QCOMPARE(form_->Edit4->selectedText(), QStringLiteral("50"));
+  Type(QStringLiteral("60"));
+  QCOMPARE(form_->Edit4->text(), QStringLiteral("60"));
+  Press(Qt::Key_Tab);
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
+  QCOMPARE(form_->Edit5->selectedText(), QStringLiteral("100u"));
+}
+
+void MainWindowTest::TabOrderWraps() {
+  const QStringList forward = {"Edit5",   "ComboBox2", "Edit7",
+                               "Button2", "Button1",   "Edit4"};
+  QStringList visited;
+  for (int i = 0; i < forward.size(); ++i) {
+    Press(Qt::Key_Tab);
+    visited << NameOf(FocusedControl());
+  }
+  QCOMPARE(Lines(visited), Lines(forward));
+
+  const QStringList backward = {"Button1", "Button2", "Edit7",
+                                "ComboBox2", "Edit5", "Edit4"};
+  visited.clear();
+  for (int i = 0; i < backward.size(); ++i) {
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    visited << NameOf(FocusedControl());
+  }
+  QCOMPARE(Lines(visited), Lines(backward));
+}
+
+void MainWindowTest::OnlyTheSixStopsTakeFocus() {
+  for (const char* name : {"Image2", "Label7", "Label8", "Label9", "Label10",
+                           "Label11", "Label13", "Label15", "GroupBox1",
+                           "GroupBox2"}) {
+    const auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY2(control != nullptr, name);
+    QVERIFY2(control->focusPolicy() == Qt::NoFocus, name);
+  }
+  // A click on a frame or a label leaves the focus where it was.
+  Press(Qt::Key_Tab);
+  QTest::mouseClick(form_->GroupBox1, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, 50));
+  QTest::mouseClick(form_->Label7, Qt::LeftButton);
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
+}
+
+// --- The calculations ------------------------------------------------------
+
+void MainWindowTest::Calculates_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<QString>("reactance");
+  QTest::addColumn<QString>("result");
+  QTest::addColumn<QString>("caption");
+  for (const char* way : {"click", "Space", "Return", "Enter"}) {
+    QTest::addRow("XC, %s", way) << "Button2" << way << "31.830988618379067154"
+                                 << "31.831 Ohm" << "Trelvand XC:";
+    QTest::addRow("XL, %s", way) << "Button1" << way << "0.031415926535897932384"
+                                 << "0.031 Ohm" << "Trelvand XL:";
+  }
+}
+
+void MainWindowTest::Calculates() {
+  QFETCH(QString, button);
+  QFETCH(QString, way);
+  QFETCH(QString, reactance);
+  QFETCH(QString, result);
+  QFETCH(QString, caption);
+  auto* pressed = form_->findChild<QPushButton*>(button);
+  PressButton(pressed, way);
+  QCOMPARE(Digits(form_->Reactance), reactance);
+  QCOMPARE(form_->Edit7->text(), result);
+  QCOMPARE(form_->Label13->text(), caption);
+  QVERIFY(watch_->Take().isEmpty());
+  if (way != "click") {
+    // The focused button is drawn as the default one, and only while focused.
+    QVERIFY(pressed->isDefault());
+    form_->Edit4->setFocus(Qt::TabFocusReason);
+    QVERIFY(!pressed->isDefault());
+  }
+}
+
+void MainWindowTest::RetitlesResultLabel() {
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+}
+
+void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("XC") << "Button2" << "31.830988618379";
+  QTest::newRow("XL") << "Button1" << "0.031415926536";
+}
+
+void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff() {
+  QFETCH(QString, button);
+  QFETCH(QString, result);
+  form_->ComboBox2->setCurrentIndex(0);
+  QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
+  QCOMPARE(form_->Edit7->text(), result);
+}
+
+// Only a focused "CALC" button reacts to Enter; Escape closes nothing.
+void MainWindowTest::KeysElsewhereComputeNothing_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("key");
+  for (const char* control : {"Edit4", "Edit5", "ComboBox2", "Edit7"}) {
+    for (const char* key : {"Return", "Enter", "Escape"}) {
+      QTest::addRow("%s, %s", control, key) << control << key;
+    }
+  }
+  QTest::newRow("Button1, Escape") << "Button1" << "Escape";
+  QTest::newRow("Button2, Escape") << "Button2" << "Escape";
+}
+
+void MainWindowTest::KeysElsewhereComputeNothing() {
+  QFETCH(QString, control);
+  QFETCH(QString, key);
+  QSignalSpy changes(form_->ComboBox2, &TComboBox::Change);
+  form_->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(NameOf(FocusedControl()), control);
+  Press(KeyNamed(key));
+  QTest::qWait(20);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->ComboBox2->currentIndex(), 2);
+  QCOMPARE(form_->ComboBox2->count(), 5);
+  QCOMPARE(changes.count(), 0);
+  QVERIFY(watch_->Take().isEmpty());
+}
+
+// One message per unusable input, the frequency's first, then "Error"; the
+// earlier XL result stays in Reactance and in the caption.
+void MainWindowTest::RejectsUnusableInput_data() {
+  QTest::addColumn<QString>("frequency");
+  QTest::addColumn<QString>("component");
+  QTest::addColumn<QStringList>("boxes");
+  QTest::newRow("frequency") << "abc" << "100u"
+                             << QStringList{InvalidInputBox(1)};
+  QTest::newRow("zero frequency") << "0" << "100u"
+                                  << QStringList{InvalidInputBox(0)};
+  QTest::newRow("component") << "50" << "5mm"
+                             << QStringList{InvalidInputBox(2)};
+  QTest::newRow("micro sign") << "50" << QStringLiteral("100µ")
+                              << QStringList{InvalidInputBox(4)};
+  QTest::newRow("Greek mu") << "50" << QStringLiteral("5μ")
+                            << QStringList{InvalidInputBox(2)};
+  QTest::newRow("both, frequency first")
+      << "1,000,000" << "1k2m3"
+      << QStringList{InvalidInputBox(6), InvalidInputBox(4)};
+  QTest::newRow("both empty") << "" << ""
+                              << QStringList{InvalidInputBox(1),
+                                             InvalidInputBox(1)};
+}
+
+void MainWindowTest::RejectsUnusableInput() {
+  QFETCH(QString, frequency);
+  QFETCH(QString, component);
+  QFETCH(QStringList, boxes);
+  for (QPushButton* button : {form_->Button2, form_->Button1}) {
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    const QString before = Digits(form_->Reactance);
+    form_->Edit4->setText(frequency);
+    form_->Edit5->setText(component);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(Lines(watch_->Take()), Lines(boxes));
+    QCOMPARE(form_->Edit7->text(), QStringLiteral("Error"));
+    QCOMPARE(Digits(form_->Reactance), before);
+    QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+    QCOMPARE(form_->Edit4->text(), frequency);
+    QCOMPARE(form_->Edit5->text(), component);
+    form_->Edit4->setText(QStringLiteral("50"));
+    form_->Edit5->setText(QStringLiteral("100u"));
+  }
+}
+
+void MainWindowTest::FocusStaysAfterBox() {
+  form_->Edit5->setText(QStringLiteral("x"));
+  form_->Button2->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Space);
+  QCOMPARE(Lines(watch_->Take()), InvalidInputBox(1));
+  QCOMPARE(NameOf(form_->focusWidget()), QStringLiteral("Button2"));
+  QVERIFY(QTest::qWaitForWindowActive(form_));
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Button2"));
+}
+
+// A fault leaves the window as it was (here after an XC for 50 Hz and 1 µF)
+// and the next calculation works.
+void MainWindowTest::ReportsFaults_data() {
+  QTest::addColumn<QString>("frequency");
+  QTest::addColumn<QString>("component");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QStringList>("boxes");
+  const QString overflow = ErrorBox(QStringLiteral("Gleitkommaüberlauf."));
+  QTest::newRow("XL product overflows")
+      << "1e4000" << "1e1000" << "Button1" << QStringList{overflow};
+  QTest::newRow("XC product overflows")
+      << "1e4000" << "1e1000" << "Button2" << QStringList{overflow};
+  QTest::newRow("XC of a zero product")
+      << "1e-3000" << "1e-3000" << "Button2"
+      << QStringList{ErrorBox(QStringLiteral("Gleitkommadivision durch Null."))};
+  QTest::newRow("XC of a subnormal product")
+      << "1e-2470" << "1e-2470" << "Button2" << QStringList{overflow};
+  QTest::newRow("frequency beyond range, component not read")
+      << "1e5000" << "abc" << "Button1" << QStringList{overflow};
+  QTest::newRow("component beyond range after a message")
+      << "abc" << "1e5000" << "Button2"
+      << QStringList{InvalidInputBox(1), overflow};
+}
+
+void MainWindowTest::ReportsFaults() {
+  QFETCH(QString, frequency);
+  QFETCH(QString, component);
+  QFETCH(QString, button);
+  QFETCH(QStringList, boxes);
+  Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->Button2);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("3183.099 Ohm"));
+  const QString reactance = Digits(form_->Reactance);
+
+  Calculate(frequency, component, form_->findChild<QPushButton*>(button));
+  QCOMPARE(Lines(watch_->Take()), Lines(boxes));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("3183.099 Ohm"));
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Digits(form_->Reactance), reactance);
+  QVERIFY(form_->isVisible());
+
+  Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->Button1);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("0.031 Ohm"));
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+  QVERIFY(watch_->Take().isEmpty());
+}
+
+void MainWindowTest::UnderflowOfInductiveReactanceIsZero_data() {
+  QTest::addColumn<int>("unit");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("[OFF]") << 0 << "0.000000000000";
+  QTest::newRow("Ohm") << 2 << "0.000 Ohm";
+}
+
+void MainWindowTest::UnderflowOfInductiveReactanceIsZero() {
+  QFETCH(int, unit);
+  QFETCH(QString, result);
+  form_->ComboBox2->setCurrentIndex(unit);
+  Calculate(QStringLiteral("1e-3000"), QStringLiteral("1e-3000"),
+            form_->Button1);
+  QVERIFY(watch_->Take().isEmpty());
+  QCOMPARE(form_->Edit7->text(), result);
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+}
+
+// An XL of 2π × 10^4929 ohms is finite, but not in milliohms.
+void MainWindowTest::MilliOhmOverflowAfterCalculation() {
+  form_->ComboBox2->setCurrentIndex(1);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1);
+  QCOMPARE(Lines(watch_->Take()), ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
+  QVERIFY2(form_->Reactance > 6.28e4929L && form_->Reactance < 6.29e4929L,
+           qPrintable(Digits(form_->Reactance)));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929"));
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+}
+
+void MainWindowTest::MilliOhmOverflowOnChange() {
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  form_->ComboBox2->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Up);
+  QCOMPARE(Lines(watch_->Take()), ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
+  QCOMPARE(form_->ComboBox2->currentIndex(), 1);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+  Press(Qt::Key_Down);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  Press(Qt::Key_Down);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4926 KOhm"));
+  QVERIFY(watch_->Take().isEmpty());
+}
+
+// --- The multiplier box ----------------------------------------------------
+
+void MainWindowTest::ProgramSelectionIsSilent() {
+  QSignalSpy changes(form_->ComboBox2, &TComboBox::Change);
+  for (int index : {0, 1, 3, 4, 2}) form_->ComboBox2->setCurrentIndex(index);
+  form_->ComboBox2->setEditText(QStringLiteral("x"));
+  QCOMPARE(changes.count(), 0);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+}
+
+// One change per step, none at either end; the edit part shows the item
+// before the change fires; "[OFF]" leaves the field.
+void MainWindowTest::ArrowKeysInClosedBox() {
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  RecordChanges();
+  form_->ComboBox2->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 3; ++i) Press(Qt::Key_Down);
+  for (int i = 0; i < 5; ++i) Press(Qt::Key_Up);
+  QCOMPARE(Lines(changes_), Lines(QStringList({
+                         "3, KOhm, 0.032 KOhm",
+                         "4, MOhm, 0.000 MOhm",
+                         "3, KOhm, 0.032 KOhm",
+                         "2, Ohm, 31.831 Ohm",
+                         "1, mOhm, 31830.989 mOhm",
+                         "0, [OFF], 31830.989 mOhm",
+                     })));
+}
+
+// Before the first calculation the box shows a reactance of 0.
+void MainWindowTest::ChoosingBeforeAnyCalculation_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("change");
+  QTest::newRow("[OFF]") << 0 << "0, [OFF], 31.831 Ohm";
+  QTest::newRow("mOhm") << 1 << "1, mOhm, 0.000 mOhm";
+  QTest::newRow("KOhm") << 3 << "3, KOhm, 0.000 KOhm";
+  QTest::newRow("MOhm") << 4 << "4, MOhm, 0.000 MOhm";
+}
+
+void MainWindowTest::ChoosingBeforeAnyCalculation() {
+  QFETCH(int, index);
+  QFETCH(QString, change);
+  RecordChanges();
+  ChooseInList(index);
+  QCOMPARE(Lines(changes_), change);
+  QCOMPARE(form_->ComboBox2->currentIndex(), index);
+}
+
+void MainWindowTest::ArrowKeysInOpenList() {
+  RecordChanges();
+  TComboBox* box = form_->ComboBox2;
+  box->setFocus(Qt::TabFocusReason);
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);  // at the end: nothing
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Return);  // closes the list, no change
+  QTRY_VERIFY(!list->window()->isVisible());
+  QCOMPARE(Lines(changes_), Lines(QStringList({
+                         "3, KOhm, 0.000 KOhm",
+                         "4, MOhm, 0.000 MOhm",
+                         "3, KOhm, 0.000 KOhm",
+                     })));
+  QCOMPARE(box->currentIndex(), 3);
+  QCOMPARE(box->currentText(), QStringLiteral("KOhm"));
+}
+
+// Every keystroke is a change with no item selected; the result field keeps
+// its text; nothing completes, selects or adds the typed text, whether the
+// typing ends with Enter or by leaving the box.
+void MainWindowTest::TypingLeavesNoItemSelected_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("end");
+  QTest::newRow("Ohm, Return") << "Ohm" << "Return";
+  QTest::newRow("Ohm, Enter") << "Ohm" << "Enter";
+  QTest::newRow("Ohm, Tab") << "Ohm" << "Tab";
+  QTest::newRow("MOhm, Return") << "MOhm" << "Return";
+  QTest::newRow("kohm, Tab") << "kohm" << "Tab";
+  QTest::newRow("mO, Return") << "mO" << "Return";
+}
+
+void MainWindowTest::TypingLeavesNoItemSelected() {
+  QFETCH(QString, typed);
+  QFETCH(QString, end);
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  RecordChanges();
+  TComboBox* box = form_->ComboBox2;
+  box->setFocus(Qt::TabFocusReason);
+  box->lineEdit()->selectAll();
+  Type(typed);
+  QStringList expected;
+  for (int i = 1; i <= typed.size(); ++i) {
+    expected << QStringLiteral("-1, ") + typed.left(i) +
+                    QStringLiteral(", 31.831 Ohm");
+  }
+  QCOMPARE(Lines(changes_), Lines(expected));
+
+  Press(KeyNamed(end));
+  QTest::qWait(20);
+  QCOMPARE(Lines(changes_), Lines(expected));
+  QCOMPARE(box->currentIndex(), -1);
+  QCOMPARE(box->lineEdit()->text(), typed);
+  QCOMPARE(box->count(), 5);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+}
+
+void MainWindowTest::DeletingCuttingPastingAreChanges() {
+  RecordChanges();
+  TComboBox* box = form_->ComboBox2;
+  box->setFocus(Qt::TabFocusReason);
+  QLineEdit* edit = box->lineEdit();
+  edit->setCursorPosition(3);
+  Press(Qt::Key_Backspace);          // "Oh"
+  Press(Qt::Key_Home);               // no change
+  Press(Qt::Key_Delete);             // "h"
+  edit->selectAll();
+  Press(Qt::Key_X, Qt::ControlModifier);  // cut: ""
+  QGuiApplication::clipboard()->setText(QStringLiteral("KOhm"));
+  Press(Qt::Key_V, Qt::ControlModifier);  // paste: "KOhm", not looked up
+  QCOMPARE(Lines(changes_), Lines(QStringList({
+                         "-1, Oh, 31.831 Ohm",
+                         "-1, h, 31.831 Ohm",
+                         "-1, , 31.831 Ohm",
+                         "-1, KOhm, 31.831 Ohm",
+                     })));
+  // Choosing an item again selects it.
+  Press(Qt::Key_Down);
+  QCOMPARE(changes_.size(), 5);
+  QCOMPARE(changes_.back(), QStringLiteral("0, [OFF], 31.831 Ohm"));
+}
+
+// Reactance still holds the earlier result (0 before any calculation).
+void MainWindowTest::ChangeAfterErrorShowsEarlierResult_data() {
+  QTest::addColumn<bool>("calculated_before");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("after XC") << true << "0.032 KOhm";
+  QTest::newRow("before any calculation") << false << "0.000 KOhm";
+}
+
+void MainWindowTest::ChangeAfterErrorShowsEarlierResult() {
+  QFETCH(bool, calculated_before);
+  QFETCH(QString, shown);
+  if (calculated_before) QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  Calculate(QStringLiteral("x"), QStringLiteral("100u"), form_->Button2);
+  QCOMPARE(Lines(watch_->Take()), InvalidInputBox(1));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("Error"));
+  form_->ComboBox2->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Down);
+  QCOMPARE(form_->Edit7->text(), shown);
+}
+
+// --- The edits --------------------------------------------------------------
+
+void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("way");
+  for (const char* name : {"Edit4", "Edit5", "Edit7"}) {
+    QTest::addRow("%s, Tab", name) << name << "Tab";
+    QTest::addRow("%s, Shift+Tab", name) << name << "Backtab";
+    QTest::addRow("%s, click", name) << name << "click";
+  }
+}
+
+void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
+  QFETCH(QString, name);
+  QFETCH(QString, way);
+  auto* edit = form_->findChild<TEdit*>(name);
+  QVERIFY(edit != nullptr);
+  // Start on the control next to the edit in the direction of travel.
+  const QStringList stops = {"Edit4",   "Edit5",   "ComboBox2",
+                             "Edit7",   "Button2", "Button1"};
+  const int at = stops.indexOf(name);
+  const int from = way == "Backtab" ? (at + 1) % stops.size()
+                                    : (at + stops.size() - 1) % stops.size();
+  form_->findChild<QWidget*>(stops[from])->setFocus(Qt::OtherFocusReason);
+  if (way == "click") {
+    form_->Button1->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(edit->width() - 10, edit->height() / 2));
+  } else if (way == "Tab") {
+    Press(Qt::Key_Tab);
+  } else {
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  }
+  QCOMPARE(NameOf(FocusedControl()), name);
+  if (way == "click") {
+    QCOMPARE(edit->selectedText(), QString());
+    QCOMPARE(edit->cursorPosition(), edit->text().size());
+  } else {
+    QCOMPARE(edit->selectedText(), edit->text());
+  }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
