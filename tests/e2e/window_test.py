@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""The real Trelvand program in a real X server, driven from outside like a
+user: its window's caption, size and place, the start focus and the tab
+order, calculations from the keyboard, the message box for unusable input,
+the background picture on the screen, and closing with exit code 0.
+
+    window_test.py PROGRAM PICTURE_DUMP
+
+PICTURE_DUMP writes the background picture as the program paints it to a PPM
+file. Runs inside an X server with a window manager (scripts/with-x-server);
+every check that fails is reported, and the exit code is 1 if any did.
+"""
+
+import collections
+import os
+import subprocess
+import sys
+import tempfile
+
+import images
+import xdriver as x
+from xdriver import Failure
+
+CAPTION = "Trelvand"
+APPLICATION_TITLE = "Trelvand"  # from the program file's name
+FRAME_TOP_LEFT = (143, 131)
+CLIENT_SIZE = (867, 443)
+
+# Client positions of the controls from the window's stored layout:
+# (left, top, width, height). The edits take their height from their font,
+# which the stored layout makes 26.
+EDIT4 = (450, 94, 200, 26)
+EDIT5 = (450, 147, 200, 26)
+EDIT7 = (450, 232, 200, 26)
+LABEL10 = (656, 98, 20, 18)    # "Hz"
+LABEL11 = (656, 151, 30, 18)   # "F/H"
+GROUPBOX1 = (705, 94, 111, 115)
+GROUPBOX2 = (705, 233, 111, 115)
+RESULT_FIELD_POINT = (550, 245)  # inside Edit7, right of any result text
+
+# Every control, and every label at any width its texts give it, lies in
+# this rectangle (x0, y0, x1, y1, ends included); elsewhere the client area
+# shows the background picture alone.
+CONTROLS_AREA = (290, 94, 815, 347)
+
+# The colours controls take over from the picture.
+WINDOW_COLOUR = 0xF8F8F1
+RESULT_COLOUR = 0xEEFDC1
+EDIT_COLOUR = 0xFFFFFF
+
+
+def invalid_input(position):
+    return f"Error, invalid input data [{position}] !"
+
+
+class WindowTest:
+    def __init__(self, program, picture_dump, out_dir):
+        self.program = program
+        self.picture_dump = picture_dump
+        self.out_dir = out_dir
+        self.failures = []
+        self.process = None
+        self.main = None
+        self.log = None
+
+    # Reporting -----------------------------------------------------------
+
+    def check(self, ok, what, detail=""):
+        print(("ok    " if ok else "FAIL  ") + what +
+              (f"\n        {detail}" if detail and not ok else ""), flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def check_equal(self, actual, expected, what):
+        return self.check(actual == expected, what,
+                          f"expected {expected!r}, got {actual!r}")
+
+    def save(self, image, name):
+        path = os.path.join(self.out_dir, name)
+        with open(path, "wb") as f:
+            f.write(image.to_ppm())
+        return path
+
+    # Steps ----------------------------------------------------------------
+
+    def start(self):
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([self.program], stdout=self.log,
+                                        stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL)
+        windows = x.poll(lambda: x.visible_windows(self.process.pid),
+                         lambda ws: len(ws) == 1 or self.process.poll() is not None,
+                         "the program's window to be mapped")
+        if self.process.poll() is not None:
+            raise Failure(f"the program ended at start with {self.process.returncode}")
+        self.main = windows[0]
+
+    def check_caption_and_place(self):
+        self.check_equal(x.string_property(self.main, "_NET_WM_NAME"), CAPTION,
+                         "caption (_NET_WM_NAME)")
+        left, _right, top, _bottom = x.frame_extents(self.main)
+        client_x, client_y, width, height = x.geometry(self.main)
+        self.check_equal((width, height), CLIENT_SIZE, "client size")
+        self.check_equal((client_x - left, client_y - top), FRAME_TOP_LEFT,
+                         "outer top-left corner of the frame")
+
+        hints = x.property_text(self.main, "WM_NORMAL_HINTS") or ""
+        fixed = "minimum size: 867 by 443" in hints and "maximum size: 867 by 443" in hints
+        self.check(fixed, "fixed size: minimum and maximum 867 x 443", hints)
+        actions = x.atoms(self.main, "_NET_WM_ALLOWED_ACTIONS")
+        resizable = [a for a in actions
+                     if a in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                              "_NET_WM_ACTION_MAXIMIZE_VERT")]
+        self.check_equal(resizable, [], "the window manager offers no resizing")
+
+    def check_picture(self, moment, file_stem):
+        """The client area shows the background picture pixel for pixel
+        outside the controls. Polled: the picture may still be on its way to
+        the screen, or be repainting after a box that lay over it."""
+        grabs = []
+
+        def difference():
+            grabs.append(x.grab(self.main))
+            del grabs[:-1]
+            return images.compare(self.expected_picture, grabs[-1], CONTROLS_AREA)
+
+        try:
+            found = x.poll(difference, lambda d: d.count == 0,
+                           f"the background picture {moment}", timeout=15,
+                           show=lambda d: d.describe())
+            self.check(True, f"background picture {moment}: {found.describe()}")
+        except Failure as failure:
+            path = self.save(grabs[-1], f"{file_stem}.ppm")
+            self.check(False, f"background picture {moment}",
+                       f"{failure}\n        client area saved as {path}")
+        return grabs[-1] if grabs else None
+
+    def check_control_colours(self, shown):
+        """The colour that fills most of a control's rectangle is the one the
+        layout gives it (texts, borders and buttons cover the rest)."""
+        def main_colour(rect):
+            left, top, width, height = rect
+            counts = collections.Counter(
+                shown.pixel(px, py)
+                for py in range(top, top + height) for px in range(left, left + width))
+            return f"{counts.most_common(1)[0][0]:06X}"
+
+        for name, rect, colour in (
+                ("Edit4", EDIT4, EDIT_COLOUR), ("Edit5", EDIT5, EDIT_COLOUR),
+                ("Edit7 (result)", EDIT7, RESULT_COLOUR),
+                ("Label10 (Hz)", LABEL10, WINDOW_COLOUR),
+                ("Label11 (F/H)", LABEL11, WINDOW_COLOUR),
+                ("GroupBox1 (XC:)", GROUPBOX1, WINDOW_COLOUR),
+                ("GroupBox2 (XL:)", GROUPBOX2, WINDOW_COLOUR)):
+            self.check_equal(main_colour(rect), f"{colour:06X}",
+                             f"background colour of {name}")
+
+    def result(self):
+        """The text of the result field Edit7, read through the clipboard. The
+        click gives Edit7 the focus; the tab order goes on from there."""
+        x.click(self.main, *RESULT_FIELD_POINT)
+        return x.copied_by("ctrl+a", "ctrl+c")
+
+    def message_boxes(self, *texts):
+        """Waits for each message box in turn, checks it and closes it with
+        Enter; then the main window has the keyboard again."""
+        pid = self.process.pid
+        for text in texts:
+            box = x.poll(lambda: [w for w in x.visible_windows(pid) if w != self.main],
+                         lambda ws: len(ws) == 1,
+                         f"the message box {text!r}")[0]
+            self.check_equal(x.string_property(box, "_NET_WM_NAME"), APPLICATION_TITLE,
+                             "message box caption")
+            self.check("_NET_WM_STATE_MODAL" in x.atoms(box, "_NET_WM_STATE") and
+                       x.window_property(box, "WM_TRANSIENT_FOR") == self.main,
+                       "message box is modal over the main window")
+            self.check_centred(box, "message box")
+            x.wait_for_focus(box, "the message box")
+            self.check_equal(x.copied_by("ctrl+c"), text, "message box text (Ctrl+C)")
+            x.keys("Return")
+            x.poll(lambda: box in x.visible_windows(pid), lambda shown: not shown,
+                   "the message box to close on Enter")
+        x.wait_for_focus(self.main, "the main window after the message box")
+
+    def check_centred(self, window, what):
+        """Centred on the screen, with its frame; a box placed by its client
+        area alone is accepted too (the frame comes from the window manager)."""
+        left, right, top, bottom = x.frame_extents(window)
+        client_x, client_y, width, height = x.geometry(window)
+        screen_width, screen_height = x.screen_size()
+        centres = [(client_x - left + (width + left + right) / 2,
+                    client_y - top + (height + top + bottom) / 2),
+                   (client_x + width / 2, client_y + height / 2)]
+        self.check(any(abs(cx - screen_width / 2) <= 1 and abs(cy - screen_height / 2) <= 1
+                       for cx, cy in centres),
+                   f"{what} is centred on the screen",
+                   f"frame {width + left + right}x{height + top + bottom} at "
+                   f"({client_x - left}, {client_y - top}), centre "
+                   f"({centres[0][0]:g}, {centres[0][1]:g}); screen "
+                   f"{screen_width}x{screen_height}")
+
+    def calculations(self):
+        # The focus starts in Edit4 with "50" selected, so typing replaces
+        # it; Tab selects "100u" in Edit5 and typing replaces that too.
+        # Tab order: Edit4, Edit5, ComboBox2, Edit7, Button2 (XC), Button1 (XL).
+        x.wait_for_focus(self.main, "the main window at start")
+        x.type_text("1000")
+        x.keys("Tab")
+        x.type_text("4u7")
+        x.keys("Tab", "Tab", "Tab", "Return")  # to Button2 (XC), pressed
+        # 1 / (2 pi * 1000 Hz * 4.7 uF) = 33.8627...; "501000" or "100u4u7"
+        # left in the fields would give another result or a message box.
+        self.check_equal(self.result(), "33.863 Ohm",
+                         "XC of 1000 and 4u7 (typed; Tab to Button2; Enter)")
+
+        # Backwards from Edit7, wrapping around: ComboBox2, Edit5, Edit4,
+        # Button1 (XL); Space presses it.  2 pi * 1000 * 4.7e-6 = 0.02953...
+        x.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space")
+        self.check_equal(self.result(), "0.030 Ohm",
+                         "XL of 1000 and 4u7 (Shift+Tab around to Button1; Space)")
+
+        # Forwards from Edit7, wrapping around to Edit4. A non-ASCII text
+        # cannot be typed reliably, so "100µ" is pasted over the selected
+        # text of Edit5. The µ is no prefix letter: position 4 is rejected.
+        x.keys("Tab", "Tab", "Tab")
+        x.type_text("50")
+        x.keys("Tab")
+        x.set_clipboard("100\u00b5")
+        x.keys("ctrl+v", "Tab", "Tab", "Tab", "Return")
+        self.message_boxes(invalid_input(4))
+        self.check_equal(self.result(), "Error", "result after the message box")
+
+        # Both inputs unusable: two message boxes in turn, then "Error".
+        x.keys("Tab", "Tab", "Tab")
+        x.type_text("5 0")
+        x.keys("Tab", "Tab", "Tab", "Tab", "Tab", "Return")  # to Button1 (XL)
+        self.message_boxes(invalid_input(2), invalid_input(4))
+        self.check_equal(self.result(), "Error", "result after two message boxes")
+
+        # And the window works as before: 2 pi * 50 * 100e-6 = 0.0314...
+        x.keys("Tab", "Tab", "Tab")
+        x.type_text("50")
+        x.keys("Tab")
+        x.type_text("100u")
+        x.keys("Tab", "Tab", "Tab", "Tab", "space")
+        self.check_equal(self.result(), "0.031 Ohm", "XL of 50 and 100u afterwards")
+
+    def close_like_a_user(self):
+        x.close(self.main)
+        code = x.poll(self.process.poll, lambda c: c is not None,
+                      "the program to end after its window was closed")
+        self.check_equal(code, 0, "exit code after closing the window")
+
+    # The whole run --------------------------------------------------------
+
+    def run(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            dump = os.path.join(tmp, "picture.ppm")
+            subprocess.run([self.picture_dump, dump], check=True, timeout=60)
+            with open(dump, "rb") as f:
+                self.expected_picture = images.read_ppm(f.read())
+        try:
+            self.start()
+            self.check_caption_and_place()
+            shown = self.check_picture("at start", "e2e_window_start")
+            if shown is not None:
+                self.check_control_colours(shown)
+            self.calculations()
+            self.check_picture("after the calculations and boxes", "e2e_window_end")
+            self.close_like_a_user()
+        except Failure as failure:
+            self.check(False, "the run could not go on", str(failure))
+            try:
+                print(f"        visible windows: {x.visible_windows(self.process.pid)}, "
+                      f"focus: {x.focused_window()}, screen saved as "
+                      f"{self.save(x.grab_screen(), 'e2e_window_failure.ppm')}")
+            except Exception as e:  # only a look for the reader of the log
+                print(f"        (no screen picture: {e})")
+        finally:
+            if self.process is not None and self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            if self.log is not None:
+                self.log.seek(0)
+                output = self.log.read().decode(errors="replace").strip()
+                if output:
+                    print("program output:\n" + output)
+        if self.failures:
+            print(f"{len(self.failures)} check(s) failed: " + "; ".join(self.failures))
+            return 1
+        return 0
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
+        return 2
+    return WindowTest(sys.argv[1], sys.argv[2], os.getcwd()).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

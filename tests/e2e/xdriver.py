@@ -1,0 +1,216 @@
+"""Driving a program's windows from outside, through the X server only:
+xdotool for keys, mouse and window search, xclip for the clipboard,
+xwininfo and xprop for geometry and properties, wmctrl for closing, xwd for
+the pixels. Every wait polls its condition with a timeout; nothing sleeps for
+a fixed time.
+"""
+
+import re
+import subprocess
+import time
+
+import images
+
+
+class Failure(Exception):
+    """A check that the program did not pass."""
+
+
+def run(*args, stdin=None, timeout=20, check=True):
+    """Runs a command and returns its standard output as text."""
+    result = subprocess.run(args, input=stdin, capture_output=True,
+                            timeout=timeout)
+    if check and result.returncode != 0:
+        raise Failure(f"{' '.join(args)} exited with {result.returncode}: "
+                      f"{result.stderr.decode(errors='replace').strip()}")
+    return result.stdout.decode("utf-8", errors="replace")
+
+
+def poll(fetch, accept, what, timeout=20.0, interval=0.02, show=repr):
+    """Calls fetch() until accept(value) holds and returns that value; fails
+    after timeout seconds, naming what was awaited and the last value (as
+    show(value) gives it)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = fetch()
+        if accept(value):
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:g} s waiting for {what}; "
+                          f"last seen: {show(value)}")
+        time.sleep(interval)
+
+
+# Windows ------------------------------------------------------------------
+
+def visible_windows(pid):
+    """The mapped top-level windows whose _NET_WM_PID is pid, in stacking
+    order of their creation (xdotool lists them by id)."""
+    out = run("xdotool", "search", "--onlyvisible", "--pid", str(pid),
+              check=False)
+    return [int(w) for w in out.split()]
+
+
+def geometry(window):
+    """(x, y, width, height) of the window's client area on the screen."""
+    out = run("xwininfo", "-id", str(window))
+    fields = {}
+    for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                "Height"):
+        match = re.search(rf"^\s*{key}:\s*(-?\d+)", out, re.M)
+        if match is None:
+            raise Failure(f"xwininfo shows no {key!r} for window {window}")
+        fields[key] = int(match.group(1))
+    return (fields["Absolute upper-left X"], fields["Absolute upper-left Y"],
+            fields["Width"], fields["Height"])
+
+
+def property_text(window, name):
+    """The value part of `xprop -notype` for one property, or None when the
+    window does not have it."""
+    out = run("xprop", "-id", str(window), "-notype", name, check=False)
+    match = re.match(rf"^{re.escape(name)}(?:\([^)]*\))?\s*(?:=|:)\s?(.*)",
+                     out, re.S)
+    first_line = out.split("\n")[0]
+    if (match is None or first_line.endswith("not found.")
+            or "no such atom" in first_line):
+        return None
+    return match.group(1).strip()
+
+
+def string_property(window, name):
+    """A text property such as _NET_WM_NAME, exactly as the window holds it
+    (xprop quotes it; escapes are undone for the plain cases)."""
+    value = property_text(window, name)
+    if value is None:
+        return None
+    match = re.fullmatch(r'"((?:[^"\\]|\\.)*)"', value)
+    if match is None:
+        raise Failure(f"{name} of window {window} is not one text: {value!r}")
+    return re.sub(r"\\(.)", r"\1", match.group(1))
+
+
+def cardinals(window, name):
+    """A list-of-numbers property such as _NET_FRAME_EXTENTS, or None."""
+    value = property_text(window, name)
+    if value is None:
+        return None
+    return [int(v) for v in value.split(",")]
+
+
+def atoms(window, name):
+    """A list-of-atoms property such as _NET_WM_STATE, as names."""
+    value = property_text(window, name)
+    if value is None:
+        return []
+    return [v.strip() for v in value.split(",") if v.strip()]
+
+
+def window_property(window, name):
+    """A window-id property such as WM_TRANSIENT_FOR, or None."""
+    value = property_text(window, name)
+    if value is None:
+        return None
+    match = re.search(r"0x[0-9a-fA-F]+", value)
+    return int(match.group(0), 16) if match else None
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) of the frame the window manager put around
+    the window, once it has set them."""
+    return tuple(poll(lambda: cardinals(window, "_NET_FRAME_EXTENTS"),
+                      lambda v: v is not None and len(v) == 4,
+                      f"_NET_FRAME_EXTENTS of window {window}"))
+
+
+def screen_size():
+    out = run("xwininfo", "-root")
+    return tuple(int(re.search(rf"^\s*{key}:\s*(\d+)", out, re.M).group(1))
+                 for key in ("Width", "Height"))
+
+
+def grab_screen():
+    """The pixels of the whole screen, for a look after a failure."""
+    return images.read_xwd(subprocess.run(
+        ["xwd", "-root", "-silent"], capture_output=True, check=True,
+        timeout=20).stdout)
+
+
+def focused_window():
+    out = run("xdotool", "getwindowfocus", check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+def wait_for_focus(window, what):
+    poll(focused_window, lambda w: w == window, f"the keyboard focus in {what}")
+
+
+def close(window):
+    """Asks the window manager to close the window, as its close button does."""
+    run("wmctrl", "-i", "-c", hex(window))
+
+
+def grab(window):
+    """The pixels of the window's client area."""
+    return images.read_xwd(subprocess.run(
+        ["xwd", "-id", str(window), "-silent"], capture_output=True,
+        check=True, timeout=20).stdout)
+
+
+# Keyboard and mouse -------------------------------------------------------
+
+def keys(*names):
+    """Presses and releases keys in order, on the focused window."""
+    run("xdotool", "key", "--delay", "25", *names)
+
+
+def type_text(text):
+    """Types ASCII text on the focused window. xdotool drops non-ASCII
+    keystrokes; such text goes through the clipboard instead (paste)."""
+    if not text.isascii():
+        raise ValueError(f"cannot type {text!r}; paste it")
+    run("xdotool", "type", "--delay", "25", text)
+
+
+def click(window, x, y):
+    """A left click at client position (x, y) of the window."""
+    run("xdotool", "mousemove", "--window", str(window), str(x), str(y),
+        "click", "1")
+
+
+# Clipboard ----------------------------------------------------------------
+
+def clipboard():
+    """The clipboard's text, or None while nobody owns it."""
+    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
+                            capture_output=True, timeout=20)
+    if result.returncode != 0:
+        return None
+    return result.stdout.decode("utf-8", errors="replace")
+
+
+def set_clipboard(text):
+    """Puts text on the clipboard and waits until it can be read back. The
+    xclip that holds it stays in the background until another client takes
+    the clipboard; its output goes nowhere, so it holds no pipe open."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"],
+                   input=text.encode("utf-8"), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True, timeout=20)
+    poll(clipboard, lambda v: v == text, f"{text!r} on the clipboard")
+
+
+_sentinels = 0
+
+
+def copied_by(*key_names):
+    """Presses the keys that should copy a text (Ctrl+C and the like) and
+    returns what then reaches the clipboard. A fresh marker is put on the
+    clipboard first, so that a text left over from earlier is never taken
+    for the copy."""
+    global _sentinels
+    _sentinels += 1
+    marker = f"<e2e clipboard marker {_sentinels}>"
+    set_clipboard(marker)
+    keys(*key_names)
+    return poll(clipboard, lambda v: v is not None and v != marker,
+                f"a copy by {'+'.join(key_names)} on the clipboard")
