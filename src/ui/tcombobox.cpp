@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
+#include <limits>
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -16,6 +17,8 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   // the typed text with no item selected.
   disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
   setDuplicatesEnabled(true);
+  // The edit part takes any text; Qt's default cuts it at 32767 characters.
+  lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   connect(this, &QComboBox::activated, this, &TComboBox::OnActivated);
   connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::OnTextEdited);
   view()->installEventFilter(this);

@@ -9,9 +9,9 @@
 // list or in the closed box, the mouse wheel; each step one change) or edits
 // the text (every keystroke that alters it, a paste, a cut, a deletion).
 // Selections made by the program fire nothing. It never completes typed text
-// or looks it up among its items, and never adds it as an item. After an
-// edit of the text no item is selected (currentIndex() is -1) until the user
-// chooses one again.
+// or looks it up among its items, never adds it as an item, and takes text
+// of any length. After an edit of the text no item is selected
+// (currentIndex() is -1) until the user chooses one again.
 class TComboBox : public QComboBox {
   Q_OBJECT
 

@@ -3,8 +3,12 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <limits>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  // No length limit; Qt's default cuts a text at 32767 characters.
+  setMaxLength(std::numeric_limits<int>::max());
+}
 
 bool TEdit::event(QEvent* event) {
   const bool handled = QLineEdit::event(event);

@@ -8,7 +8,7 @@
 // and that selects its whole text when it receives the focus from the
 // keyboard or from the program, but not from a mouse click or from the
 // window becoming active again. The selection is not shown while the edit
-// does not have the focus.
+// does not have the focus. The text has no length limit.
 class TEdit : public QLineEdit {
   Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "unit3.h"
 
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <exception>
 
@@ -28,6 +29,30 @@ QString FromAscii(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The arrow keys move the focus only among the controls of a button's own
+// frame, and each frame holds just its "CALC" button, so they leave the
+// focus where it is; Qt would move it on to the neighbouring tab stop.
+class ArrowKeysStayInFrame : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+          return true;
+        default:
+          break;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(const QString& title, QWidget* parent)
@@ -52,6 +77,10 @@ TForm1::TForm1(const QString& title, QWidget* parent)
   Button2 = ui_->Button2;
   GroupBox2 = ui_->GroupBox2;
   Button1 = ui_->Button1;
+
+  auto* arrow_keys = new ArrowKeysStayInFrame(this);
+  Button1->installEventFilter(arrow_keys);
+  Button2->installEventFilter(arrow_keys);
 
   // The picture control sizes itself to its picture.
   Image2->setPixmap(QPixmap::fromImage(PaintBackgroundPicture()));
