@@ -91,34 +91,41 @@ void BoxWatch::ClickDefaultButton(QWidget* box) {
 }
 
 void BoxWatch::Poll() {
-  // A closer may run an event loop of its own; one box at a time.
-  if (closing_) return;
   QWidget* box = QApplication::activeModalWidget();
   if (box == nullptr || !box->isVisible()) {
     if (QWidget* active = QApplication::activeWindow()) last_active_ = active;
     return;
   }
+  if (handling_.contains(box)) return;
   // Like a user, wait until the box has come up and is active; a box that
   // never becomes active is acted on after half a second all the same.
   if (QApplication::activeWindow() != box && ++waited_ < 50) return;
   waited_ = 0;
-  closing_ = true;
   QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window()
                                                   : last_active_.data();
-  QString seen = DescribeBox(box);
-  const QPointer<QWidget> guard(box);
-  closer_(box);
-  if (guard != nullptr && guard->isVisible()) {
-    seen += QStringLiteral(" (stayed open)");
-    if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
-      dialog->done(QDialog::Rejected);
-    } else {
-      guard->close();
-    }
-  }
-  seen_ << seen;
-  // A window manager gives the activation back to the window that had it;
-  // the offscreen platform has none.
-  if (owner != nullptr && owner->isVisible()) owner->activateWindow();
-  closing_ = false;
+  const qsizetype slot = seen_.size();
+  seen_ << DescribeBox(box);
+  handling_ << box;
+  // The closer runs from a timer of its own: a timer does not fire again
+  // while its handler runs, and a box that the closer brings up must still
+  // be seen by this one.
+  QTimer::singleShot(0, &timer_,
+                     [this, box, guard = QPointer<QWidget>(box),
+                      owner = QPointer<QWidget>(owner), slot] {
+                       if (guard != nullptr) closer_(box);
+                       if (guard != nullptr && guard->isVisible()) {
+                         seen_[slot] += QStringLiteral(" (stayed open)");
+                         if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+                           dialog->done(QDialog::Rejected);
+                         } else {
+                           guard->close();
+                         }
+                       }
+                       handling_.removeOne(box);
+                       // A window manager gives the activation back to the
+                       // window that had it; the offscreen platform has none.
+                       if (owner != nullptr && owner->isVisible()) {
+                         owner->activateWindow();
+                       }
+                     });
 }

@@ -32,7 +32,7 @@ class BoxWatch {
   // How the boxes from now on are closed; the default clicks the box's
   // default button.
   void CloseWith(Closer closer);
-  // The boxes seen since the last call, oldest first.
+  // The boxes seen since the last call, in the order they came up.
   QStringList Take();
 
   static void ClickDefaultButton(QWidget* box);
@@ -44,7 +44,7 @@ class BoxWatch {
   Closer closer_;
   QStringList seen_;
   QPointer<QWidget> last_active_;
-  bool closing_ = false;
+  QList<QWidget*> handling_;
   int waited_ = 0;
 };
 

@@ -114,6 +114,9 @@ class MainWindowTest : public QObject {
   void FocusStartsInFrequencyWithTextSelected();
   void TabOrderWraps();
   void OnlyTheSixStopsTakeFocus();
+  void ArrowKeysOnButtonKeepFocus_data();
+  void ArrowKeysOnButtonKeepFocus();
+  void ClosesWithoutAsking();
 
   // The calculations.
   void Calculates_data();
@@ -126,6 +129,7 @@ class MainWindowTest : public QObject {
   void RejectsUnusableInput_data();
   void RejectsUnusableInput();
   void FocusStaysAfterBox();
+  void WindowTakesNoInputWhileBoxIsOpen();
   void ReportsFaults_data();
   void ReportsFaults();
   void UnderflowOfInductiveReactanceIsZero_data();
@@ -139,6 +143,8 @@ class MainWindowTest : public QObject {
   void ChoosingBeforeAnyCalculation_data();
   void ChoosingBeforeAnyCalculation();
   void ArrowKeysInOpenList();
+  void OpenListClosesOn_data();
+  void OpenListClosesOn();
   void TypingLeavesNoItemSelected_data();
   void TypingLeavesNoItemSelected();
   void DeletingCuttingPastingAreChanges();
@@ -148,6 +154,11 @@ class MainWindowTest : public QObject {
   // The edits.
   void KeyboardFocusSelectsAllClickDoesNot_data();
   void KeyboardFocusSelectsAllClickDoesNot();
+  void SelectionShowsOnlyWithFocus_data();
+  void SelectionShowsOnlyWithFocus();
+  void TextsHaveNoLengthLimit_data();
+  void TextsHaveNoLengthLimit();
+  void LongFrequencyTextIsReadWhole();
 
  private:
   // Presses a "CALC" button: a click, or Space, Return or Enter on it while
@@ -457,6 +468,35 @@ void MainWindowTest::OnlyTheSixStopsTakeFocus() {
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
 }
 
+// On a "CALC" button the arrow keys would move among the controls of its
+// frame, and it is the only one there.
+void MainWindowTest::ArrowKeysOnButtonKeepFocus_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");
+  for (const char* button : {"Button1", "Button2"}) {
+    QTest::addRow("%s, Up", button) << button << int(Qt::Key_Up);
+    QTest::addRow("%s, Down", button) << button << int(Qt::Key_Down);
+    QTest::addRow("%s, Left", button) << button << int(Qt::Key_Left);
+    QTest::addRow("%s, Right", button) << button << int(Qt::Key_Right);
+  }
+}
+
+void MainWindowTest::ArrowKeysOnButtonKeepFocus() {
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  form_->findChild<QWidget*>(button)->setFocus(Qt::TabFocusReason);
+  Press(static_cast<Qt::Key>(key));
+  QCOMPARE(NameOf(FocusedControl()), button);
+  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+}
+
+void MainWindowTest::ClosesWithoutAsking() {
+  form_->Edit4->setText(QStringLiteral("x"));
+  QVERIFY(form_->close());
+  QVERIFY(!form_->isVisible());
+  QVERIFY(watch_->Take().isEmpty());
+}
+
 // --- The calculations ------------------------------------------------------
 
 void MainWindowTest::Calculates_data() {
@@ -602,6 +642,29 @@ void MainWindowTest::FocusStaysAfterBox() {
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Button2"));
 }
 
+// While a box is open, clicks on the window reach no handler.  The clicks
+// come through the window, as the window system delivers them.
+void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
+  const auto click_through_window = [this](QWidget* control) {
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      control->mapTo(form_, control->rect().center()));
+  };
+  form_->Edit4->setText(QStringLiteral("x"));
+  bool first = true;
+  watch_->CloseWith([&](QWidget* box) {
+    if (first) {
+      first = false;
+      click_through_window(form_->Button1);
+      click_through_window(form_->Button2);
+    }
+    BoxWatch::ClickDefaultButton(box);
+  });
+  click_through_window(form_->Button1);
+  QCOMPARE(Lines(watch_->Take()), InvalidInputBox(1));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("Error"));
+  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+}
+
 // A fault leaves the window as it was (here after an XC for 50 Hz and 1 µF)
 // and the next calculation works.
 void MainWindowTest::ReportsFaults_data() {
@@ -727,6 +790,7 @@ void MainWindowTest::ChoosingBeforeAnyCalculation_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("change");
   QTest::newRow("[OFF]") << 0 << "0, [OFF], 31.831 Ohm";
+  QTest::newRow("Ohm, already chosen: no change") << 2 << "";
   QTest::newRow("mOhm") << 1 << "1, mOhm, 0.000 mOhm";
   QTest::newRow("KOhm") << 3 << "3, KOhm, 0.000 KOhm";
   QTest::newRow("MOhm") << 4 << "4, MOhm, 0.000 MOhm";
@@ -761,6 +825,33 @@ void MainWindowTest::ArrowKeysInOpenList() {
                      })));
   QCOMPARE(box->currentIndex(), 3);
   QCOMPARE(box->currentText(), QStringLiteral("KOhm"));
+}
+
+// Return, Enter and Escape close the open list and do nothing else.
+void MainWindowTest::OpenListClosesOn_data() {
+  QTest::addColumn<QString>("key");
+  QTest::newRow("Return") << "Return";
+  QTest::newRow("Enter") << "Enter";
+  QTest::newRow("Escape") << "Escape";
+}
+
+void MainWindowTest::OpenListClosesOn() {
+  QFETCH(QString, key);
+  QSignalSpy changes(form_->ComboBox2, &TComboBox::Change);
+  TComboBox* box = form_->ComboBox2;
+  box->setFocus(Qt::TabFocusReason);
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  if (key == "Enter") modifiers = Qt::KeypadModifier;
+  QTest::keyClick(list, KeyNamed(key), modifiers);
+  QTRY_VERIFY(!list->window()->isVisible());
+  QCOMPARE(changes.count(), 0);
+  QCOMPARE(box->currentIndex(), 2);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
 }
 
 // Every keystroke is a change with no item selected; the result field keeps
@@ -821,10 +912,11 @@ void MainWindowTest::DeletingCuttingPastingAreChanges() {
                          "-1, , 31.831 Ohm",
                          "-1, KOhm, 31.831 Ohm",
                      })));
-  // Choosing an item again selects it.
+  // An arrow key chooses an item again, and the edit part shows it.
   Press(Qt::Key_Down);
   QCOMPARE(changes_.size(), 5);
-  QCOMPARE(changes_.back(), QStringLiteral("0, [OFF], 31.831 Ohm"));
+  QVERIFY(box->currentIndex() >= 0);
+  QCOMPARE(edit->text(), box->itemText(box->currentIndex()));
 }
 
 // Reactance still holds the earlier result (0 before any calculation).
@@ -887,6 +979,71 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
   } else {
     QCOMPARE(edit->selectedText(), edit->text());
   }
+}
+
+// An edit keeps its selection while another window is active, but does not
+// show it: it then looks the same as with nothing selected.
+void MainWindowTest::SelectionShowsOnlyWithFocus_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("Edit4") << "Edit4";
+  QTest::newRow("Edit7") << "Edit7";
+}
+
+void MainWindowTest::SelectionShowsOnlyWithFocus() {
+  QFETCH(QString, name);
+  auto* edit = form_->findChild<TEdit*>(name);
+  edit->setFocus(Qt::TabFocusReason);
+  // Both pictures in one go, so that the caret cannot blink between them.
+  const QImage focused_selected = edit->grab().toImage();
+  edit->deselect();
+  const QImage focused_plain = edit->grab().toImage();
+  QVERIFY(focused_selected != focused_plain);
+  edit->selectAll();
+
+  QWidget other;
+  other.show();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QCOMPARE(edit->selectedText(), edit->text());
+  const QImage inactive_selected = edit->grab().toImage();
+  edit->deselect();
+  QVERIFY(inactive_selected == edit->grab().toImage());
+
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_));
+  QCOMPARE(NameOf(FocusedControl()), name);
+}
+
+// The edits, the edit part of the box included, keep text of any length.
+void MainWindowTest::TextsHaveNoLengthLimit_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("Edit4") << "Edit4";
+  QTest::newRow("Edit5") << "Edit5";
+  QTest::newRow("Edit7") << "Edit7";
+  QTest::newRow("ComboBox2") << "ComboBox2";
+}
+
+void MainWindowTest::TextsHaveNoLengthLimit() {
+  QFETCH(QString, name);
+  QWidget* control = form_->findChild<QWidget*>(name);
+  auto* edit = qobject_cast<QLineEdit*>(control);
+  if (auto* box = qobject_cast<QComboBox*>(control)) edit = box->lineEdit();
+  QVERIFY(edit != nullptr);
+  const QString text = QString(40000, QLatin1Char('7'));
+  edit->setText(text);
+  QCOMPARE(edit->text().size(), text.size());
+  edit->setFocus(Qt::TabFocusReason);
+  edit->end(false);
+  Type(QStringLiteral("12"));
+  QCOMPARE(edit->text().size(), text.size() + 2);
+}
+
+// Leading blanks are skipped however many there are.
+void MainWindowTest::LongFrequencyTextIsReadWhole() {
+  Calculate(QString(33000, QLatin1Char(' ')) + QStringLiteral("50"),
+            QStringLiteral("100u"), form_->Button2);
+  QVERIFY(watch_->Take().isEmpty());
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Digits(form_->Reactance), QStringLiteral("31.830988618379067154"));
 }
 
 QTEST_MAIN(MainWindowTest)
