@@ -129,6 +129,7 @@ class MainWindowTest : public QObject {
   void RejectsUnusableInput_data();
   void RejectsUnusableInput();
   void FocusStaysAfterBox();
+  void WindowTakesNoInputWhileBoxIsOpen_data();
   void WindowTakesNoInputWhileBoxIsOpen();
   void ReportsFaults_data();
   void ReportsFaults();
@@ -576,7 +577,7 @@ void MainWindowTest::KeysElsewhereComputeNothing() {
   form_->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
   QCOMPARE(NameOf(FocusedControl()), control);
   Press(KeyNamed(key));
-  QTest::qWait(20);
+  QCoreApplication::processEvents();
   QVERIFY(form_->isVisible());
   QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
   QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
@@ -644,25 +645,39 @@ void MainWindowTest::FocusStaysAfterBox() {
 
 // While a box is open, clicks on the window reach no handler.  The clicks
 // come through the window, as the window system delivers them.
+void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen_data() {
+  QTest::addColumn<QString>("frequency");
+  QTest::addColumn<QString>("component");
+  QTest::addColumn<QString>("box");
+  QTest::newRow("message box") << "x" << "100u" << InvalidInputBox(1);
+  QTest::newRow("error box")
+      << "1e4000" << "1e1000"
+      << ErrorBox(QStringLiteral("Gleitkommaüberlauf."));
+}
+
 void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
+  QFETCH(QString, frequency);
+  QFETCH(QString, component);
+  QFETCH(QString, box);
   const auto click_through_window = [this](QWidget* control) {
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       control->mapTo(form_, control->rect().center()));
   };
-  form_->Edit4->setText(QStringLiteral("x"));
+  form_->Edit4->setText(frequency);
+  form_->Edit5->setText(component);
   bool first = true;
-  watch_->CloseWith([&](QWidget* box) {
+  watch_->CloseWith([&](QWidget* open_box) {
     if (first) {
       first = false;
       click_through_window(form_->Button1);
       click_through_window(form_->Button2);
     }
-    BoxWatch::ClickDefaultButton(box);
+    BoxWatch::ClickDefaultButton(open_box);
   });
   click_through_window(form_->Button1);
-  QCOMPARE(Lines(watch_->Take()), InvalidInputBox(1));
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("Error"));
+  QCOMPARE(Lines(watch_->Take()), box);
   QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
 }
 
 // A fault leaves the window as it was (here after an XC for 50 Hz and 1 µF)
@@ -885,7 +900,7 @@ void MainWindowTest::TypingLeavesNoItemSelected() {
   QCOMPARE(Lines(changes_), Lines(expected));
 
   Press(KeyNamed(end));
-  QTest::qWait(20);
+  QCoreApplication::processEvents();
   QCOMPARE(Lines(changes_), Lines(expected));
   QCOMPARE(box->currentIndex(), -1);
   QCOMPARE(box->lineEdit()->text(), typed);
@@ -956,22 +971,25 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
   QFETCH(QString, way);
   auto* edit = form_->findChild<TEdit*>(name);
   QVERIFY(edit != nullptr);
-  // Start on the control next to the edit in the direction of travel.
-  const QStringList stops = {"Edit4",   "Edit5",   "ComboBox2",
-                             "Edit7",   "Button2", "Button1"};
-  const int at = stops.indexOf(name);
-  const int from = way == "Backtab" ? (at + 1) % stops.size()
-                                    : (at + stops.size() - 1) % stops.size();
-  form_->findChild<QWidget*>(stops[from])->setFocus(Qt::OtherFocusReason);
   if (way == "click") {
     form_->Button1->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
                       QPoint(edit->width() - 10, edit->height() / 2));
-  } else if (way == "Tab") {
-    Press(Qt::Key_Tab);
   } else {
-    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    // Start on the stop next to the edit in the direction of travel.
+    const QStringList stops = {"Edit4",   "Edit5",   "ComboBox2",
+                               "Edit7",   "Button2", "Button1"};
+    const int at = stops.indexOf(name);
+    const int from = way == "Backtab" ? (at + 1) % stops.size()
+                                      : (at + stops.size() - 1) % stops.size();
+    form_->findChild<QWidget*>(stops[from])->setFocus(Qt::OtherFocusReason);
+    if (way == "Tab") {
+      Press(Qt::Key_Tab);
+    } else {
+      Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
   }
+  QCoreApplication::processEvents();
   QCOMPARE(NameOf(FocusedControl()), name);
   if (way == "click") {
     QCOMPARE(edit->selectedText(), QString());

@@ -28,6 +28,23 @@ QPushButton* OnlyButton(QWidget* box) {
   return buttons.size() == 1 ? buttons.front() : nullptr;
 }
 
+// The box's outer frame lies in the middle of the screen.
+void ExpectCentred(const QWidget* box) {
+  const QRect screen = box->screen()->availableGeometry();
+  const QRect frame = box->frameGeometry();
+  QVERIFY2(std::abs(frame.left() - screen.left() -
+                    (screen.right() - frame.right())) <= 1 &&
+               std::abs(frame.top() - screen.top() -
+                        (screen.bottom() - frame.bottom())) <= 1,
+           qPrintable(QStringLiteral("frame at %1, %2 size %3 x %4 on %5 x %6")
+                          .arg(frame.left())
+                          .arg(frame.top())
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(screen.width())
+                          .arg(screen.height())));
+}
+
 }  // namespace
 
 // Shows the box as the program does and runs `inspect` on it while it is
@@ -202,23 +219,16 @@ void MessageBoxTest::MeasuresFollowFont() {
              qPrintable(QString::number(button.left())));
     QCOMPARE(box->minimumSize(), box->maximumSize());
 
-    const QRect screen = box->screen()->availableGeometry();
-    const QRect frame = box->frameGeometry();
-    QVERIFY2(std::abs(frame.left() - screen.left() -
-                      (screen.right() - frame.right())) <= 1 &&
-                 std::abs(frame.top() - screen.top() -
-                          (screen.bottom() - frame.bottom())) <= 1,
-             qPrintable(QStringLiteral("box at %1, %2 size %3 x %4 on %5 x %6")
-                            .arg(frame.left())
-                            .arg(frame.top())
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(screen.width())
-                            .arg(screen.height())));
+    ExpectCentred(box);
   });
 }
 
 void MessageBoxTest::ErrorBoxHasStopIconAndOk() {
+  watch_->CloseWith([](QWidget* box) {
+    ExpectCentred(box);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    BoxWatch::ClickDefaultButton(box);
+  });
   ShowErrorBox(nullptr, kTitle, QStringLiteral("Gleitkommaüberlauf."));
   QCOMPARE(watch_->Take(),
            QStringList{QStringLiteral(
