@@ -36,14 +36,17 @@ QMargins FrameMargins(const QWidget* widget, const QWidget* framed) {
 }
 
 // Centres a top-level widget of its final size, frame included, on its
-// screen; move() places the frame's outer corner.
+// screen. The client area is placed, below and right of the frame's corner:
+// what move() places depends on whether the window exists yet.
 void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  const QSize outer =
-      widget->size().grownBy(FrameMargins(widget, framed));
-  widget->move(area.x() + (area.width() - outer.width()) / 2,
-               area.y() + (area.height() - outer.height()) / 2);
+  const QMargins frame = FrameMargins(widget, framed);
+  const QSize outer = widget->size().grownBy(frame);
+  const QPoint client(
+      area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+      area.y() + (area.height() - outer.height()) / 2 + frame.top());
+  widget->setGeometry(QRect(client, widget->size()));
 }
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
@@ -108,6 +111,7 @@ void TMessageBox::keyPressEvent(QKeyEvent* event) {
   }
   QDialog::keyPressEvent(event);
 }
+
 
 void TMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
