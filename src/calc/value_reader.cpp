@@ -93,14 +93,10 @@ constexpr std::int64_t kExponentSaturation = 100'000'000'000'000'000;
 
 // A number text taken apart, or the position at which it stopped being one.
 // Filled by ReadNumberText: error_position always, the rest only for a
-// well-formed text (left uninitialised otherwise, as the reader is hot).
+// well-formed text (left uninitialised otherwise).
 struct NumberText {
   int error_position;  // 0 when the text is well-formed
   bool negative;
-  // v = v * 10 + d over all digits, each step rounded; valid unless
-  // mantissa_too_long, when it must be taken in again with checked steps.
-  Extended mantissa;
-  bool mantissa_too_long;
   std::int64_t exponent;  // the effective exponent
   const UnitPrefix* inner_prefix;  // stood in the place of the point
   const char* integer_digits;
@@ -109,47 +105,93 @@ struct NumberText {
   std::size_t fraction_count;
 };
 
+const char* SkipDigits(const char* p, const char* end) {
+  while (p != end && IsDigit(*p)) ++p;
+  return p;
+}
+
 // Reads the text as the number text it becomes once the first occurrence of
 // every prefix letter (unless a trailing letter was taken off) and the first
 // comma are replaced by points. The replacement is done while reading: only
 // in the place of the point can a replaced byte make a difference (anywhere
 // else a point and a letter are both wrong), and a byte there is the first of
 // its kind, since nothing but blanks, a sign and digits came before it. So
-// one pass over the original text suffices and nothing moves. The mantissa
-// is taken in during the same pass; all state lives in locals, since the
-// compiler must assume that a store through any pointer changes the text.
+// one pass over the original text suffices and nothing moves.
 void ReadNumberText(std::string_view text, bool letters_are_points,
                     NumberText& number) {
   const char* p = text.data();
   const char* const end = p + text.size();
+  const auto fail_at = [&](const char* at) {
+    number.error_position = PositionOf(static_cast<std::size_t>(at - text.data()));
+  };
 
   while (p != end && *p == ' ') ++p;
   number.negative = false;
   if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
-  if (p == end) {
-    number.error_position = PositionOf(text.size());
-    return;
+  // A text that ends here, or after the "E" or its sign, fails behind its
+  // end.
+  if (p == end) return fail_at(end);
+
+  number.inner_prefix = nullptr;
+  number.integer_digits = p;
+  p = SkipDigits(p, end);
+  number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
+  number.fraction_digits = nullptr;
+  number.fraction_count = 0;
+  if (p != end) {
+    const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
+    const bool letter = mark != 0 && mark != kCommaMark;
+    if (*p == '.' || mark == kCommaMark || (letter && letters_are_points)) {
+      if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
+      number.fraction_digits = ++p;
+      p = SkipDigits(p, end);
+      number.fraction_count = static_cast<std::size_t>(p - number.fraction_digits);
+    }
   }
 
-  // The integer digits, the point and the fraction digits in one loop that
-  // keeps its state in registers.
+  std::int64_t exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    const char* const start = p;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (exponent < kExponentSaturation) exponent = exponent * 10 + (*p - '0');
+    }
+    if (p == start) return fail_at(p);
+    if (exponent > kExponentSaturation) exponent = kExponentSaturation;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (p != end) return fail_at(p);
+
+  number.error_position = 0;
+  const std::int64_t fraction_count =
+      number.fraction_count >= static_cast<std::size_t>(kExponentSaturation)
+          ? kExponentSaturation
+          : static_cast<std::int64_t>(number.fraction_count);
+  number.exponent = exponent - fraction_count;
+}
+
+// v = v * 10 + d over the integer and then the fraction digits, each step
+// rounded to extended. Up to 2^64 the steps are exact, so integer arithmetic
+// takes them, eight digits at a time where it can; from the
+// kSafeMantissaDigits-th significant digit on, where the mantissa can leave
+// the extended range, each step is checked.
+Extended MantissaOf(const NumberText& number) {
   std::uint64_t exact = 0;
   bool inexact = false;
   Extended mantissa = 0;
   std::size_t inexact_steps = 0;
-  bool too_long = false;
-  const char* point = nullptr;
-  number.inner_prefix = nullptr;
-  number.integer_digits = p;
-  for (;;) {
+  const auto take = [&](const char* digits, std::size_t count) {
+    std::size_t i = 0;
     std::uint64_t eight;
-    while (!inexact && end - p >= 8 && exact <= kExactEightLimit &&
-           ReadEightDigits(p, eight)) {
+    for (; count - i >= 8 && exact <= kExactEightLimit &&
+           ReadEightDigits(digits + i, eight);
+         i += 8) {
       exact = exact * 100'000'000 + eight;
-      p += 8;
     }
-    for (; p != end && IsDigit(*p); ++p) {
-      const unsigned d = static_cast<unsigned>(*p - '0');
+    for (; i < count; ++i) {
+      const unsigned d = static_cast<unsigned>(digits[i] - '0');
       if (!inexact) {
         if (exact <= kExactLimit) {
           exact = exact * 10 + d;
@@ -162,80 +204,9 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
       if (++inexact_steps <= kSafeMantissaDigits - 20) {
         mantissa = TimesTenPlus(mantissa, d);
       } else {
-        too_long = true;
+        mantissa =
+            CheckedAdd(CheckedMultiply(mantissa, 10), kDigitValues[d]);
       }
-    }
-    if (point != nullptr || p == end) break;
-    const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
-    const bool letter = mark != 0 && mark != kCommaMark;
-    if (*p != '.' && mark != kCommaMark && !(letter && letters_are_points)) {
-      break;
-    }
-    if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
-    point = p++;
-  }
-  if (point != nullptr) {
-    number.integer_count = static_cast<std::size_t>(point - number.integer_digits);
-    number.fraction_digits = point + 1;
-    number.fraction_count = static_cast<std::size_t>(p - point - 1);
-  } else {
-    number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
-    number.fraction_digits = nullptr;
-    number.fraction_count = 0;
-  }
-
-  std::int64_t exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponent_negative = false;
-    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    const char* const start = p;
-    for (; p != end && IsDigit(*p); ++p) {
-      if (exponent < kExponentSaturation) exponent = exponent * 10 + (*p - '0');
-    }
-    // A text that ends after the "E" or its sign fails behind its end.
-    if (p == start) {
-      number.error_position =
-          PositionOf(static_cast<std::size_t>(p - text.data()));
-      return;
-    }
-    if (exponent > kExponentSaturation) exponent = kExponentSaturation;
-    if (exponent_negative) exponent = -exponent;
-  }
-  if (p != end) {
-    number.error_position = PositionOf(static_cast<std::size_t>(p - text.data()));
-    return;
-  }
-
-  number.error_position = 0;
-  number.mantissa = inexact ? mantissa : static_cast<Extended>(exact);
-  number.mantissa_too_long = too_long;
-  const std::int64_t fraction_count =
-      number.fraction_count >= static_cast<std::size_t>(kExponentSaturation)
-          ? kExponentSaturation
-          : static_cast<std::int64_t>(number.fraction_count);
-  number.exponent = exponent - fraction_count;
-}
-
-// The digits taken in again, each step checked: only for mantissas so long
-// that they may overflow.
-Extended CheckedMantissa(const NumberText& number) {
-  std::uint64_t exact = 0;
-  bool inexact = false;
-  Extended mantissa = 0;
-  const auto take = [&](const char* digits, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned d = static_cast<unsigned>(digits[i] - '0');
-      if (!inexact) {
-        if (exact <= kExactLimit) {
-          exact = exact * 10 + d;
-          continue;
-        }
-        inexact = true;
-        mantissa = static_cast<Extended>(exact);
-      }
-      mantissa =
-          CheckedAdd(CheckedMultiply(mantissa, 10), static_cast<Extended>(d));
     }
   };
   take(number.integer_digits, number.integer_count);
@@ -244,8 +215,7 @@ Extended CheckedMantissa(const NumberText& number) {
 }
 
 Extended ValueOf(const NumberText& number) {
-  Extended value =
-      number.mantissa_too_long ? CheckedMantissa(number) : number.mantissa;
+  Extended value = MantissaOf(number);
   const std::int64_t exponent = number.exponent;
   if (exponent >= kPowerOfTenLimit) {
     value = std::numeric_limits<Extended>::infinity();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -197,6 +198,38 @@ TEST(ReadValueTest, HugeTextsAreReadAtFullValue) {
         << Printable(c.text.substr(0, 20)) << "... of " << c.text.size();
     EXPECT_EQ(Digits21(reading.value), c.value)
         << Printable(c.text.substr(0, 20)) << "... of " << c.text.size();
+  }
+}
+
+// Long mantissas against the plain rule v = v * 10 + d, one rounded x87 step
+// after the other: the reader's shortcuts (eight digits at once, integer
+// steps while exact, no additions once they cannot change v) must not change
+// a bit. The random digits favour the cases where the last digit decides a
+// tie (v * 10 between 2^67 and 2^68, digit 8).
+TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
+  std::mt19937_64 random(4711);
+  for (int i = 0; i < 20000; ++i) {
+    const int length = 20 + static_cast<int>(random() % 40);
+    std::string digits;
+    for (int k = 0; k < length; ++k) {
+      const unsigned r = static_cast<unsigned>(random() % 16);
+      digits += static_cast<char>('0' + (r >= 10 ? 8 : r));
+    }
+    if (digits[0] == '0') digits[0] = '1';
+    volatile Extended plain = 0;
+    for (char c : digits) plain = plain * 10 + static_cast<Extended>(c - '0');
+    const Extended expected = plain;
+    const ValueReading reading = ReadValue(digits);
+    ASSERT_TRUE(testing::SameBits(reading.value, expected))
+        << digits << "\n  expected " << Describe(expected) << "\n  produced "
+        << Describe(reading.value);
+    // The same digits with a point inside take the general path's
+    // accumulation when the exponent is long.
+    const std::string pointed =
+        digits.substr(0, 5) + "." + digits.substr(5) + "e+00000" +
+        std::to_string(length - 5);
+    ASSERT_TRUE(testing::SameBits(ReadValue(pointed).value, expected))
+        << pointed;
   }
 }
 
