@@ -24,7 +24,12 @@ constexpr std::string_view kTypedTexts[] = {
     "50", "100u", "4k7", "2,2n", "1e-6", "-1,5k", "1234567890123456789012345",
 };
 const char* const kPlainTexts[] = {
-    "50", "100e-6", "4.7e3", "2.2e-9", "1e-6", "-1.5e3",
+    "50",
+    "100e-6",
+    "4.7e3",
+    "2.2e-9",
+    "1e-6",
+    "-1.5e3",
     "1234567890123456789012345",
 };
 
@@ -107,7 +112,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void PrintSummary() const {
     std::printf("\nSummary (target: each ratio at least 3.0)\n");
     Ratio("ReadValue vs strtold", "BM_Strtold", "BM_ReadValue");
-    Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12", "BM_FormatFixed/12");
+    Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12",
+          "BM_FormatFixed/12");
     Ratio("FormatFixed(x, 3) vs %.3Lf", "BM_Snprintf/3", "BM_FormatFixed/3");
     PerByte("BM_ReadValueLong/1024", 1 << 10);
     PerByte("BM_ReadValueLong/1048576", 1 << 20);

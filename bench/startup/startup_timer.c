@@ -59,9 +59,8 @@ static long WindowPid(Display* display, Window window, Atom net_wm_pid) {
   unsigned long count, after;
   unsigned char* data = NULL;
   long pid = -1;
-  if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False,
-                         XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
       data != NULL && type == XA_CARDINAL && format == 32 && count == 1) {
     pid = (long)*(unsigned long*)data;
   }
@@ -154,8 +153,10 @@ int main(int argc, char* argv[]) {
       if (client != None) map_ms = at - start;
     }
     if (client != None) break;
-    if (waitpid(pid, NULL, WNOHANG) == pid) return Fail(0, "the program ended before its window was mapped");
-    if (NowMs() - start > kTimeoutMs) return Fail(pid, "no window was mapped within 30 s");
+    if (waitpid(pid, NULL, WNOHANG) == pid)
+      return Fail(0, "the program ended before its window was mapped");
+    if (NowMs() - start > kTimeoutMs)
+      return Fail(pid, "no window was mapped within 30 s");
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(fd, &readable);
@@ -167,8 +168,8 @@ int main(int argc, char* argv[]) {
   double paint_ms = -1;
   unsigned long last = 0;
   for (;;) {
-    XImage* image = XGetImage(display, client, pixel_x, pixel_y, 1, 1,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, client, pixel_x, pixel_y, 1, 1, AllPlanes, ZPixmap);
     const double at = NowMs();
     if (image != NULL) {
       const unsigned long value = XGetPixel(image, 0, 0);
@@ -220,10 +221,13 @@ int main(int argc, char* argv[]) {
   int status = 0;
   const double closing = NowMs();
   while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (NowMs() - closing > 10000) return Fail(pid, "the program did not end within 10 s of the close request");
+    if (NowMs() - closing > 10000)
+      return Fail(pid,
+                  "the program did not end within 10 s of the close request");
     SleepUs(5000);
   }
-  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int exit_code =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   printf("map_ms=%.1f paint_ms=%.1f peak_rss_kib=%ld exit=%d\n", map_ms,
          paint_ms, peak_kib, exit_code);
   XCloseDisplay(display);

@@ -13,11 +13,12 @@ namespace calc {
 // significand (explicit integer bit), 15-bit exponent and bias 16383.
 using Extended = long double;
 
-static_assert(std::numeric_limits<Extended>::digits == 64 &&
-                  std::numeric_limits<Extended>::max_exponent == 16384 &&
-                  std::numeric_limits<Extended>::is_iec559,
-              "Trelvand needs long double to be the x87 80-bit extended "
-              "format (64-bit significand); build it for x86 with GCC or Clang");
+static_assert(
+    std::numeric_limits<Extended>::digits == 64 &&
+        std::numeric_limits<Extended>::max_exponent == 16384 &&
+        std::numeric_limits<Extended>::is_iec559,
+    "Trelvand needs long double to be the x87 80-bit extended "
+    "format (64-bit significand); build it for x86 with GCC or Clang");
 
 // The faults that end a calculation. Underflow, denormal operands and
 // inexact results are never faults.

@@ -29,7 +29,8 @@ std::optional<std::string> MultiplierText(Extended reactance, int item_index) {
   if (item_index < 1 || item_index > static_cast<int>(kDisplayUnits.size())) {
     return std::nullopt;
   }
-  const DisplayUnit& unit = kDisplayUnits[static_cast<std::size_t>(item_index - 1)];
+  const DisplayUnit& unit =
+      kDisplayUnits[static_cast<std::size_t>(item_index - 1)];
   std::string text = FormatFixed(CheckedDivide(reactance, unit.divisor), 3);
   text += ' ';
   text += unit.text;

@@ -133,8 +133,8 @@ std::string FormatFixed(Extended value, int decimals) {
   // rejects these "unnormals" as invalid operands).
   if (biased != 0 && (bits.significand & kIntegerBit) == 0) return "NAN";
 
-  const Extended magnitude = FromBits(bits.sign_exponent & kExponentMask,
-                                      bits.significand);
+  const Extended magnitude =
+      FromBits(bits.sign_exponent & kExponentMask, bits.significand);
   int k = 0;
   Extended s = magnitude;
   if (magnitude >= 10) {

@@ -44,9 +44,10 @@ bool ReadEightDigits(const char* p, std::uint64_t& value) {
   }
   chunk -= 0x3030303030303030ULL;
   chunk = chunk * 10 + (chunk >> 8);  // pairs of digits in every other byte
-  value = (((chunk & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-           (((chunk >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-          32;
+  value =
+      (((chunk & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((chunk >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+      32;
   return true;
 }
 
@@ -62,7 +63,8 @@ constexpr Extended kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // From 2^68 on the unit in the last place of v * 10 is 32 or more, so adding
 // a digit (at most 9, below half a unit) rounds back to v * 10 itself.
-constexpr Extended kDigitsVanishFrom = MakeExtended(kExponentBias + 68, kIntegerBit);
+constexpr Extended kDigitsVanishFrom =
+    MakeExtended(kExponentBias + 68, kIntegerBit);
 
 // round(round(v * 10) + d) for a finite v of at most kSafeMantissaDigits
 // digits; the addition, which cannot change the result from 2^68 on, is left
@@ -97,7 +99,7 @@ constexpr std::int64_t kExponentSaturation = 100'000'000'000'000'000;
 struct NumberText {
   int error_position;  // 0 when the text is well-formed
   bool negative;
-  std::int64_t exponent;  // the effective exponent
+  std::int64_t exponent;           // the effective exponent
   const UnitPrefix* inner_prefix;  // stood in the place of the point
   const char* integer_digits;
   std::size_t integer_count;
@@ -122,7 +124,8 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
   const char* p = text.data();
   const char* const end = p + text.size();
   const auto fail_at = [&](const char* at) {
-    number.error_position = PositionOf(static_cast<std::size_t>(at - text.data()));
+    number.error_position =
+        PositionOf(static_cast<std::size_t>(at - text.data()));
   };
 
   while (p != end && *p == ' ') ++p;
@@ -145,7 +148,8 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
       if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
       number.fraction_digits = ++p;
       p = SkipDigits(p, end);
-      number.fraction_count = static_cast<std::size_t>(p - number.fraction_digits);
+      number.fraction_count =
+          static_cast<std::size_t>(p - number.fraction_digits);
     }
   }
 
@@ -204,8 +208,7 @@ Extended MantissaOf(const NumberText& number) {
       if (++inexact_steps <= kSafeMantissaDigits - 20) {
         mantissa = TimesTenPlus(mantissa, d);
       } else {
-        mantissa =
-            CheckedAdd(CheckedMultiply(mantissa, 10), kDigitValues[d]);
+        mantissa = CheckedAdd(CheckedMultiply(mantissa, 10), kDigitValues[d]);
       }
     }
   };
@@ -222,11 +225,13 @@ Extended ValueOf(const NumberText& number) {
   } else if (exponent <= -kPowerOfTenLimit) {
     value = 0;
   } else if (exponent > 0) {
-    value = ScaleByPowerOfTen(value, static_cast<int>(exponent), CheckedMultiply);
+    value =
+        ScaleByPowerOfTen(value, static_cast<int>(exponent), CheckedMultiply);
   } else if (exponent < 0) {
     // Dividing by powers of ten of 1 and more never faults; underflow to a
     // subnormal or zero is silent.
-    value = ScaleByPowerOfTen(value, static_cast<int>(-exponent), CheckedDivide);
+    value =
+        ScaleByPowerOfTen(value, static_cast<int>(-exponent), CheckedDivide);
   }
   return number.negative ? -value : value;
 }
@@ -238,7 +243,6 @@ Extended ValueOf(const NumberText& number) {
 // both give the same bits.
 constexpr int kCommonDigits = 40;
 constexpr int kCommonExponentDigits = 4;
-
 
 Extended Multiply(Extended a, Extended b) { return a * b; }
 Extended Divide(Extended a, Extended b) { return a / b; }

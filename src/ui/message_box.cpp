@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFrame =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-    Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint |
+                                         Qt::WindowCloseButtonHint;
 
 QScreen* ScreenOf(const QWidget* widget) {
   if (widget != nullptr && widget->screen() != nullptr) return widget->screen();
@@ -83,8 +83,8 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
   // stays on it.
   text_->setWordWrap(true);
 
-  const int button_width = std::max(
-      Round(12.5 * w), metrics.horizontalAdvance(ok_->text()) + 8);
+  const int button_width =
+      std::max(Round(12.5 * w), metrics.horizontalAdvance(ok_->text()) + 8);
   const int button_height = Round(1.75 * h);
   const int gap = Round(1.25 * h);
   const int side = 2 * w;
@@ -111,7 +111,6 @@ void TMessageBox::keyPressEvent(QKeyEvent* event) {
   }
   QDialog::keyPressEvent(event);
 }
-
 
 void TMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -72,7 +72,8 @@ bool TComboBox::StepInOpenList(int key) {
       return false;
   }
   if (last < 0) return true;
-  view()->setCurrentIndex(model()->index(target, modelColumn(), rootModelIndex()));
+  view()->setCurrentIndex(
+      model()->index(target, modelColumn(), rootModelIndex()));
   if (target != currentIndex()) {
     setCurrentIndex(target);
     index_before_ = target;

@@ -34,8 +34,9 @@ TEST(PowersOfTenTest, EveryEntryIsTheNearestExtendedValue) {
   for (const Row& row : kReference) {
     const Extended expected = FromBits(row.sign_exponent, row.significand);
     EXPECT_TRUE(testing::SameBits(TableEntry(row.power), expected))
-        << "10^" << row.power << ": table " << testing::Describe(TableEntry(row.power))
-        << ", nearest " << testing::Describe(expected);
+        << "10^" << row.power << ": table "
+        << testing::Describe(TableEntry(row.power)) << ", nearest "
+        << testing::Describe(expected);
   }
 }
 

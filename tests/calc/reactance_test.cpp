@@ -40,7 +40,8 @@ std::string Outcome(Extended (*formula)(Extended, Extended), Extended f,
 constexpr Case kCases[] = {
     {"50", "100u", "0.031415926536", "31.830988618379"},
     {"-50", "100u", "-0.031415926536", "-31.830988618379"},
-    {"-1e-10", "1e-10", "-0.000000000000", "-15915494309189533580.000000000000"},
+    {"-1e-10", "1e-10", "-0.000000000000",
+     "-15915494309189533580.000000000000"},
     {"1e-3000", "1e-3000", "0.000000000000", kZeroDivide},
     {"1e4000", "1e1000", kOverflow, kOverflow},
     {"1e-2470", "1e-2470", "0.000000000000", kOverflow},
@@ -101,8 +102,8 @@ void ExpectOutcome(Extended (*formula)(Extended, Extended), Extended f,
   } catch (const FloatError& error) {
     const FloatFault expected_fault =
         fault == 2 ? FloatFault::kDivisionByZero : FloatFault::kOverflow;
-    EXPECT_NE(fault, 0) << name << " of " << Describe(f) << ", "
-                        << Describe(x) << " faulted";
+    EXPECT_NE(fault, 0) << name << " of " << Describe(f) << ", " << Describe(x)
+                        << " faulted";
     EXPECT_EQ(error.fault(), expected_fault) << name;
   }
 }

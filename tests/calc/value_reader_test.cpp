@@ -225,9 +225,8 @@ TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
         << Describe(reading.value);
     // The same digits with a point inside take the general path's
     // accumulation when the exponent is long.
-    const std::string pointed =
-        digits.substr(0, 5) + "." + digits.substr(5) + "e+00000" +
-        std::to_string(length - 5);
+    const std::string pointed = digits.substr(0, 5) + "." + digits.substr(5) +
+                                "e+00000" + std::to_string(length - 5);
     ASSERT_TRUE(testing::SameBits(ReadValue(pointed).value, expected))
         << pointed;
   }

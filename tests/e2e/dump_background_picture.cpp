@@ -17,8 +17,8 @@ int main(int argc, char* argv[]) {
   const int width = picture.width();
   const int height = picture.height();
 
-  std::string ppm = "P6\n" + std::to_string(width) + " " +
-                    std::to_string(height) + "\n255\n";
+  std::string ppm =
+      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   ppm.reserve(ppm.size() + static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -34,7 +34,8 @@ int main(int argc, char* argv[]) {
     std::perror(argv[1]);
     return 1;
   }
-  const bool written = std::fwrite(ppm.data(), 1, ppm.size(), out) == ppm.size();
+  const bool written =
+      std::fwrite(ppm.data(), 1, ppm.size(), out) == ppm.size();
   if (std::fclose(out) != 0 || !written) {
     std::perror(argv[1]);
     return 1;

@@ -31,8 +31,7 @@ QString ButtonTexts(const QWidget* box) {
   for (const QPushButton* button : box->findChildren<QPushButton*>()) {
     texts << button->text().remove(QLatin1Char('&'));
   }
-  return QLatin1Char('[') + texts.join(QStringLiteral(", ")) +
-         QLatin1Char(']');
+  return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 QPushButton* DefaultButton(QWidget* box) {
@@ -49,9 +48,8 @@ QString DescribeBox(QWidget* box) {
   QString icon;
   QString text;
   if (auto* message_box = qobject_cast<QMessageBox*>(box)) {
-    kind = message_box->objectName().isEmpty()
-               ? QStringLiteral("QMessageBox")
-               : message_box->objectName();
+    kind = message_box->objectName().isEmpty() ? QStringLiteral("QMessageBox")
+                                               : message_box->objectName();
     icon = IconName(message_box->icon());
     text = message_box->text();
   } else if (qobject_cast<TMessageBox*>(box) != nullptr) {
@@ -62,7 +60,8 @@ QString DescribeBox(QWidget* box) {
     }
     icon = has_picture ? QStringLiteral("an icon") : QStringLiteral("no icon");
     const auto* label = box->findChild<QLabel*>(QStringLiteral("MessageText"));
-    text = label != nullptr ? label->text() : QStringLiteral("(no MessageText)");
+    text =
+        label != nullptr ? label->text() : QStringLiteral("(no MessageText)");
   } else {
     kind = QString::fromLatin1(box->metaObject()->className());
     icon = QStringLiteral("?");
@@ -101,31 +100,33 @@ void BoxWatch::Poll() {
   // never becomes active is acted on after half a second all the same.
   if (QApplication::activeWindow() != box && ++waited_ < 50) return;
   waited_ = 0;
-  QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window()
-                                                  : last_active_.data();
+  QWidget* owner = box->parentWidget() != nullptr
+                       ? box->parentWidget()->window()
+                       : last_active_.data();
   const qsizetype slot = seen_.size();
   seen_ << DescribeBox(box);
   handling_ << box;
   // The closer runs from a timer of its own: a timer does not fire again
   // while its handler runs, and a box that the closer brings up must still
   // be seen by this one.
-  QTimer::singleShot(0, &timer_,
-                     [this, box, guard = QPointer<QWidget>(box),
-                      owner = QPointer<QWidget>(owner), slot] {
-                       if (guard != nullptr) closer_(box);
-                       if (guard != nullptr && guard->isVisible()) {
-                         seen_[slot] += QStringLiteral(" (stayed open)");
-                         if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
-                           dialog->done(QDialog::Rejected);
-                         } else {
-                           guard->close();
-                         }
-                       }
-                       handling_.removeOne(box);
-                       // A window manager gives the activation back to the
-                       // window that had it; the offscreen platform has none.
-                       if (owner != nullptr && owner->isVisible()) {
-                         owner->activateWindow();
-                       }
-                     });
+  QTimer::singleShot(
+      0, &timer_,
+      [this, box, guard = QPointer<QWidget>(box),
+       owner = QPointer<QWidget>(owner), slot] {
+        if (guard != nullptr) closer_(box);
+        if (guard != nullptr && guard->isVisible()) {
+          seen_[slot] += QStringLiteral(" (stayed open)");
+          if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+            dialog->done(QDialog::Rejected);
+          } else {
+            guard->close();
+          }
+        }
+        handling_.removeOne(box);
+        // A window manager gives the activation back to the
+        // window that had it; the offscreen platform has none.
+        if (owner != nullptr && owner->isVisible()) {
+          owner->activateWindow();
+        }
+      });
 }

@@ -297,16 +297,16 @@ void MainWindowTest::StoredGeometry_data() {
                          << QPoint(450, 94);
   QTest::newRow("Edit5") << "Edit5" << QRect(450, 147, 200, 26)
                          << QPoint(450, 147);
-  QTest::newRow("ComboBox2") << "ComboBox2" << QRect(449, 268, 199, 26)
-                             << QPoint(449, 268);
+  QTest::newRow("ComboBox2")
+      << "ComboBox2" << QRect(449, 268, 199, 26) << QPoint(449, 268);
   QTest::newRow("Edit7") << "Edit7" << QRect(450, 232, 200, 26)
                          << QPoint(450, 232);
-  QTest::newRow("GroupBox1") << "GroupBox1" << QRect(705, 94, 111, 115)
-                             << QPoint(705, 94);
+  QTest::newRow("GroupBox1")
+      << "GroupBox1" << QRect(705, 94, 111, 115) << QPoint(705, 94);
   QTest::newRow("Button2") << "Button2" << QRect(21, 26, 70, 69)
                            << QPoint(726, 120);
-  QTest::newRow("GroupBox2") << "GroupBox2" << QRect(705, 233, 111, 115)
-                             << QPoint(705, 233);
+  QTest::newRow("GroupBox2")
+      << "GroupBox2" << QRect(705, 233, 111, 115) << QPoint(705, 233);
   QTest::newRow("Button1") << "Button1" << QRect(21, 26, 70, 69)
                            << QPoint(726, 259);
 }
@@ -334,8 +334,8 @@ void MainWindowTest::LabelsFitTheirText_data() {
   QTest::newRow("Label11") << "Label11" << QPoint(656, 151) << "";
   QTest::newRow("Label13") << "Label13" << QPoint(290, 230) << "";
   QTest::newRow("Label13 after XL") << "Label13" << QPoint(290, 230) << "XL";
-  QTest::newRow("Label13 after XL, XC") << "Label13" << QPoint(290, 230)
-                                        << "XL XC";
+  QTest::newRow("Label13 after XL, XC")
+      << "Label13" << QPoint(290, 230) << "XL XC";
   QTest::newRow("Label15") << "Label15" << QPoint(290, 270) << "";
 }
 
@@ -359,8 +359,8 @@ void MainWindowTest::LabelsFitTheirText() {
 void MainWindowTest::Fonts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("window_font");
-  for (const char* name : {"Edit4", "Edit5", "Edit7", "ComboBox2", "Label10",
-                           "Label11"}) {
+  for (const char* name :
+       {"Edit4", "Edit5", "Edit7", "ComboBox2", "Label10", "Label11"}) {
     QTest::newRow(name) << name << true;
   }
   for (const char* name : {"Label7", "Label8", "Label9", "Label13", "Label15",
@@ -419,8 +419,7 @@ void MainWindowTest::PaintsControlColours() {
                      where.y());
   const QImage image = form_->grab().toImage();
   const QPoint at = control->mapTo(form_, local);
-  QCOMPARE(QString::asprintf("%06X", image.pixel(at) & 0xffffffu),
-           colour);
+  QCOMPARE(QString::asprintf("%06X", image.pixel(at) & 0xffffffu), colour);
 }
 
 void MainWindowTest::FocusStartsInFrequencyWithTextSelected() {
@@ -443,8 +442,8 @@ void MainWindowTest::TabOrderWraps() {
   }
   QCOMPARE(Lines(visited), Lines(forward));
 
-  const QStringList backward = {"Button1", "Button2", "Edit7",
-                                "ComboBox2", "Edit5", "Edit4"};
+  const QStringList backward = {"Button1",   "Button2", "Edit7",
+                                "ComboBox2", "Edit5",   "Edit4"};
   visited.clear();
   for (int i = 0; i < backward.size(); ++i) {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -454,9 +453,9 @@ void MainWindowTest::TabOrderWraps() {
 }
 
 void MainWindowTest::OnlyTheSixStopsTakeFocus() {
-  for (const char* name : {"Image2", "Label7", "Label8", "Label9", "Label10",
-                           "Label11", "Label13", "Label15", "GroupBox1",
-                           "GroupBox2"}) {
+  for (const char* name :
+       {"Image2", "Label7", "Label8", "Label9", "Label10", "Label11", "Label13",
+        "Label15", "GroupBox1", "GroupBox2"}) {
     const auto* control = form_->findChild<QWidget*>(name);
     QVERIFY2(control != nullptr, name);
     QVERIFY2(control->focusPolicy() == Qt::NoFocus, name);
@@ -508,9 +507,12 @@ void MainWindowTest::Calculates_data() {
   QTest::addColumn<QString>("caption");
   for (const char* way : {"click", "Space", "Return", "Enter"}) {
     QTest::addRow("XC, %s", way) << "Button2" << way << "31.830988618379067154"
-                                 << "31.831 Ohm" << "Trelvand XC:";
-    QTest::addRow("XL, %s", way) << "Button1" << way << "0.031415926535897932384"
-                                 << "0.031 Ohm" << "Trelvand XL:";
+                                 << "31.831 Ohm"
+                                 << "Trelvand XC:";
+    QTest::addRow("XL, %s", way)
+        << "Button1" << way << "0.031415926535897932384"
+        << "0.031 Ohm"
+        << "Trelvand XL:";
   }
 }
 
@@ -545,8 +547,10 @@ void MainWindowTest::RetitlesResultLabel() {
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("result");
-  QTest::newRow("XC") << "Button2" << "31.830988618379";
-  QTest::newRow("XL") << "Button1" << "0.031415926536";
+  QTest::newRow("XC") << "Button2"
+                      << "31.830988618379";
+  QTest::newRow("XL") << "Button1"
+                      << "0.031415926536";
 }
 
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff() {
@@ -566,8 +570,10 @@ void MainWindowTest::KeysElsewhereComputeNothing_data() {
       QTest::addRow("%s, %s", control, key) << control << key;
     }
   }
-  QTest::newRow("Button1, Escape") << "Button1" << "Escape";
-  QTest::newRow("Button2, Escape") << "Button2" << "Escape";
+  QTest::newRow("Button1, Escape") << "Button1"
+                                   << "Escape";
+  QTest::newRow("Button2, Escape") << "Button2"
+                                   << "Escape";
 }
 
 void MainWindowTest::KeysElsewhereComputeNothing() {
@@ -594,22 +600,22 @@ void MainWindowTest::RejectsUnusableInput_data() {
   QTest::addColumn<QString>("frequency");
   QTest::addColumn<QString>("component");
   QTest::addColumn<QStringList>("boxes");
-  QTest::newRow("frequency") << "abc" << "100u"
-                             << QStringList{InvalidInputBox(1)};
-  QTest::newRow("zero frequency") << "0" << "100u"
-                                  << QStringList{InvalidInputBox(0)};
-  QTest::newRow("component") << "50" << "5mm"
-                             << QStringList{InvalidInputBox(2)};
-  QTest::newRow("micro sign") << "50" << QStringLiteral("100µ")
-                              << QStringList{InvalidInputBox(4)};
-  QTest::newRow("Greek mu") << "50" << QStringLiteral("5μ")
-                            << QStringList{InvalidInputBox(2)};
+  QTest::newRow("frequency") << "abc"
+                             << "100u" << QStringList{InvalidInputBox(1)};
+  QTest::newRow("zero frequency") << "0"
+                                  << "100u" << QStringList{InvalidInputBox(0)};
+  QTest::newRow("component") << "50"
+                             << "5mm" << QStringList{InvalidInputBox(2)};
+  QTest::newRow("micro sign")
+      << "50" << QStringLiteral("100µ") << QStringList{InvalidInputBox(4)};
+  QTest::newRow("Greek mu")
+      << "50" << QStringLiteral("5μ") << QStringList{InvalidInputBox(2)};
   QTest::newRow("both, frequency first")
-      << "1,000,000" << "1k2m3"
-      << QStringList{InvalidInputBox(6), InvalidInputBox(4)};
-  QTest::newRow("both empty") << "" << ""
-                              << QStringList{InvalidInputBox(1),
-                                             InvalidInputBox(1)};
+      << "1,000,000"
+      << "1k2m3" << QStringList{InvalidInputBox(6), InvalidInputBox(4)};
+  QTest::newRow("both empty")
+      << ""
+      << "" << QStringList{InvalidInputBox(1), InvalidInputBox(1)};
 }
 
 void MainWindowTest::RejectsUnusableInput() {
@@ -649,10 +655,11 @@ void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen_data() {
   QTest::addColumn<QString>("frequency");
   QTest::addColumn<QString>("component");
   QTest::addColumn<QString>("box");
-  QTest::newRow("message box") << "x" << "100u" << InvalidInputBox(1);
+  QTest::newRow("message box") << "x"
+                               << "100u" << InvalidInputBox(1);
   QTest::newRow("error box")
-      << "1e4000" << "1e1000"
-      << ErrorBox(QStringLiteral("Gleitkommaüberlauf."));
+      << "1e4000"
+      << "1e1000" << ErrorBox(QStringLiteral("Gleitkommaüberlauf."));
 }
 
 void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
@@ -688,20 +695,30 @@ void MainWindowTest::ReportsFaults_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QStringList>("boxes");
   const QString overflow = ErrorBox(QStringLiteral("Gleitkommaüberlauf."));
-  QTest::newRow("XL product overflows")
-      << "1e4000" << "1e1000" << "Button1" << QStringList{overflow};
-  QTest::newRow("XC product overflows")
-      << "1e4000" << "1e1000" << "Button2" << QStringList{overflow};
+  QTest::newRow("XL product overflows") << "1e4000"
+                                        << "1e1000"
+                                        << "Button1" << QStringList{overflow};
+  QTest::newRow("XC product overflows") << "1e4000"
+                                        << "1e1000"
+                                        << "Button2" << QStringList{overflow};
   QTest::newRow("XC of a zero product")
-      << "1e-3000" << "1e-3000" << "Button2"
-      << QStringList{ErrorBox(QStringLiteral("Gleitkommadivision durch Null."))};
+      << "1e-3000"
+      << "1e-3000"
+      << "Button2"
+      << QStringList{
+             ErrorBox(QStringLiteral("Gleitkommadivision durch Null."))};
   QTest::newRow("XC of a subnormal product")
-      << "1e-2470" << "1e-2470" << "Button2" << QStringList{overflow};
+      << "1e-2470"
+      << "1e-2470"
+      << "Button2" << QStringList{overflow};
   QTest::newRow("frequency beyond range, component not read")
-      << "1e5000" << "abc" << "Button1" << QStringList{overflow};
+      << "1e5000"
+      << "abc"
+      << "Button1" << QStringList{overflow};
   QTest::newRow("component beyond range after a message")
-      << "abc" << "1e5000" << "Button2"
-      << QStringList{InvalidInputBox(1), overflow};
+      << "abc"
+      << "1e5000"
+      << "Button2" << QStringList{InvalidInputBox(1), overflow};
 }
 
 void MainWindowTest::ReportsFaults() {
@@ -749,7 +766,8 @@ void MainWindowTest::UnderflowOfInductiveReactanceIsZero() {
 void MainWindowTest::MilliOhmOverflowAfterCalculation() {
   form_->ComboBox2->setCurrentIndex(1);
   Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1);
-  QCOMPARE(Lines(watch_->Take()), ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
+  QCOMPARE(Lines(watch_->Take()),
+           ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
   QVERIFY2(form_->Reactance > 6.28e4929L && form_->Reactance < 6.29e4929L,
            qPrintable(Digits(form_->Reactance)));
   QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929"));
@@ -761,7 +779,8 @@ void MainWindowTest::MilliOhmOverflowOnChange() {
   QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
   form_->ComboBox2->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Up);
-  QCOMPARE(Lines(watch_->Take()), ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
+  QCOMPARE(Lines(watch_->Take()),
+           ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
   QCOMPARE(form_->ComboBox2->currentIndex(), 1);
   QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
   QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
@@ -791,13 +810,13 @@ void MainWindowTest::ArrowKeysInClosedBox() {
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Down);
   for (int i = 0; i < 5; ++i) Press(Qt::Key_Up);
   QCOMPARE(Lines(changes_), Lines(QStringList({
-                         "3, KOhm, 0.032 KOhm",
-                         "4, MOhm, 0.000 MOhm",
-                         "3, KOhm, 0.032 KOhm",
-                         "2, Ohm, 31.831 Ohm",
-                         "1, mOhm, 31830.989 mOhm",
-                         "0, [OFF], 31830.989 mOhm",
-                     })));
+                                "3, KOhm, 0.032 KOhm",
+                                "4, MOhm, 0.000 MOhm",
+                                "3, KOhm, 0.032 KOhm",
+                                "2, Ohm, 31.831 Ohm",
+                                "1, mOhm, 31830.989 mOhm",
+                                "0, [OFF], 31830.989 mOhm",
+                            })));
 }
 
 // Before the first calculation the box shows a reactance of 0.
@@ -834,10 +853,10 @@ void MainWindowTest::ArrowKeysInOpenList() {
   QTest::keyClick(list, Qt::Key_Return);  // closes the list, no change
   QTRY_VERIFY(!list->window()->isVisible());
   QCOMPARE(Lines(changes_), Lines(QStringList({
-                         "3, KOhm, 0.000 KOhm",
-                         "4, MOhm, 0.000 MOhm",
-                         "3, KOhm, 0.000 KOhm",
-                     })));
+                                "3, KOhm, 0.000 KOhm",
+                                "4, MOhm, 0.000 MOhm",
+                                "3, KOhm, 0.000 KOhm",
+                            })));
   QCOMPARE(box->currentIndex(), 3);
   QCOMPARE(box->currentText(), QStringLiteral("KOhm"));
 }
@@ -875,12 +894,18 @@ void MainWindowTest::OpenListClosesOn() {
 void MainWindowTest::TypingLeavesNoItemSelected_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("end");
-  QTest::newRow("Ohm, Return") << "Ohm" << "Return";
-  QTest::newRow("Ohm, Enter") << "Ohm" << "Enter";
-  QTest::newRow("Ohm, Tab") << "Ohm" << "Tab";
-  QTest::newRow("MOhm, Return") << "MOhm" << "Return";
-  QTest::newRow("kohm, Tab") << "kohm" << "Tab";
-  QTest::newRow("mO, Return") << "mO" << "Return";
+  QTest::newRow("Ohm, Return") << "Ohm"
+                               << "Return";
+  QTest::newRow("Ohm, Enter") << "Ohm"
+                              << "Enter";
+  QTest::newRow("Ohm, Tab") << "Ohm"
+                            << "Tab";
+  QTest::newRow("MOhm, Return") << "MOhm"
+                                << "Return";
+  QTest::newRow("kohm, Tab") << "kohm"
+                             << "Tab";
+  QTest::newRow("mO, Return") << "mO"
+                              << "Return";
 }
 
 void MainWindowTest::TypingLeavesNoItemSelected() {
@@ -914,19 +939,19 @@ void MainWindowTest::DeletingCuttingPastingAreChanges() {
   box->setFocus(Qt::TabFocusReason);
   QLineEdit* edit = box->lineEdit();
   edit->setCursorPosition(3);
-  Press(Qt::Key_Backspace);          // "Oh"
-  Press(Qt::Key_Home);               // no change
-  Press(Qt::Key_Delete);             // "h"
+  Press(Qt::Key_Backspace);  // "Oh"
+  Press(Qt::Key_Home);       // no change
+  Press(Qt::Key_Delete);     // "h"
   edit->selectAll();
   Press(Qt::Key_X, Qt::ControlModifier);  // cut: ""
   QGuiApplication::clipboard()->setText(QStringLiteral("KOhm"));
   Press(Qt::Key_V, Qt::ControlModifier);  // paste: "KOhm", not looked up
   QCOMPARE(Lines(changes_), Lines(QStringList({
-                         "-1, Oh, 31.831 Ohm",
-                         "-1, h, 31.831 Ohm",
-                         "-1, , 31.831 Ohm",
-                         "-1, KOhm, 31.831 Ohm",
-                     })));
+                                "-1, Oh, 31.831 Ohm",
+                                "-1, h, 31.831 Ohm",
+                                "-1, , 31.831 Ohm",
+                                "-1, KOhm, 31.831 Ohm",
+                            })));
   // An arrow key chooses an item again, and the edit part shows it.
   Press(Qt::Key_Down);
   QCOMPARE(changes_.size(), 5);
@@ -977,8 +1002,8 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
                       QPoint(edit->width() - 10, edit->height() / 2));
   } else {
     // Start on the stop next to the edit in the direction of travel.
-    const QStringList stops = {"Edit4",   "Edit5",   "ComboBox2",
-                               "Edit7",   "Button2", "Button1"};
+    const QStringList stops = {"Edit4", "Edit5",   "ComboBox2",
+                               "Edit7", "Button2", "Button1"};
     const int at = stops.indexOf(name);
     const int from = way == "Backtab" ? (at + 1) % stops.size()
                                       : (at + stops.size() - 1) % stops.size();

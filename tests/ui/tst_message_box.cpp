@@ -100,8 +100,9 @@ void MessageBoxTest::cleanup() {
 void MessageBoxTest::ShowsCaptionTextAndOneDefaultOk() {
   ShowAndInspect(watch_, kInvalid, [](TMessageBox* box) {
     QVERIFY(box != nullptr);
-    QCOMPARE(DescribeBox(box),
-             QStringLiteral("TMessageBox, no icon, \"Abc\", [OK]: ") + kInvalid);
+    QCOMPARE(
+        DescribeBox(box),
+        QStringLiteral("TMessageBox, no icon, \"Abc\", [OK]: ") + kInvalid);
     QPushButton* ok = OnlyButton(box);
     QVERIFY(ok != nullptr);
     QVERIFY(ok->isDefault());
@@ -133,7 +134,8 @@ void MessageBoxTest::Closes() {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus != nullptr && focus->window() == box);
     if (way == "return") QTest::keyClick(focus, Qt::Key_Return);
-    if (way == "enter") QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+    if (way == "enter")
+      QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
     if (way == "escape") QTest::keyClick(focus, Qt::Key_Escape);
     if (way == "space") QTest::keyClick(OnlyButton(box), Qt::Key_Space);
     if (way == "click") QTest::mouseClick(OnlyButton(box), Qt::LeftButton);
@@ -172,10 +174,9 @@ void MessageBoxTest::MeasuresFollowFont() {
   QFETCH(QString, text);
   ShowAndInspect(watch_, text, [&text](TMessageBox* box) {
     const QFontMetrics metrics(box->font());
-    const int w =
-        metrics.horizontalAdvance(QStringLiteral(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-        52;
+    const int w = metrics.horizontalAdvance(QStringLiteral(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                  52;
     const int h = metrics.height();
     const QLabel* label =
         box->findChild<QLabel*>(QStringLiteral("MessageText"));

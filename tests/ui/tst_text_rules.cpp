@@ -21,14 +21,22 @@ class TextRulesTest : public QObject {
 void TextRulesTest::ApplicationTitleOfProgramFile_data() {
   QTest::addColumn<QString>("program_file");
   QTest::addColumn<QString>("title");
-  QTest::newRow("cut at the first point") << "ABC.DEF.EXE" << "Abc";
-  QTest::newRow("directory dropped") << "/x/y/Trelvand" << "Trelvand";
-  QTest::newRow("first character kept") << "trelvand.bin" << "trelvand";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("rest lowered") << "/usr/bin/TRELVAND" << "Trelvand";
-  QTest::newRow("point in a directory") << "/opt/x.y/Prog" << "Prog";
-  QTest::newRow("point first") << "/tmp/.Trelvand" << "";
-  QTest::newRow("one character") << "/bin/Q.exe" << "Q";
+  QTest::newRow("cut at the first point") << "ABC.DEF.EXE"
+                                          << "Abc";
+  QTest::newRow("directory dropped") << "/x/y/Trelvand"
+                                     << "Trelvand";
+  QTest::newRow("first character kept") << "trelvand.bin"
+                                        << "trelvand";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("rest lowered") << "/usr/bin/TRELVAND"
+                                << "Trelvand";
+  QTest::newRow("point in a directory") << "/opt/x.y/Prog"
+                                        << "Prog";
+  QTest::newRow("point first") << "/tmp/.Trelvand"
+                               << "";
+  QTest::newRow("one character") << "/bin/Q.exe"
+                                 << "Q";
 }
 
 void TextRulesTest::ApplicationTitleOfProgramFile() {
@@ -44,16 +52,26 @@ void TextRulesTest::ErrorBoxTextEndsInPoint_data() {
                             << QStringLiteral("Gleitkommaüberlauf.");
   QTest::newRow("division by zero") << "Gleitkommadivision durch Null"
                                     << "Gleitkommadivision durch Null.";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("point") << "a." << "a.";
-  QTest::newRow("exclamation mark") << "a!" << "a!";
-  QTest::newRow("blank") << "a " << "a ";
-  QTest::newRow("comma") << "a," << "a,";
-  QTest::newRow("hyphen") << "a-" << "a-";
-  QTest::newRow("parenthesis") << "(a)" << "(a)";
-  QTest::newRow("slash, one above the point") << "a/" << "a/.";
-  QTest::newRow("digit") << "a0" << "a0.";
-  QTest::newRow("umlaut") << QStringLiteral("Gerät") << QStringLiteral("Gerät.");
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("point") << "a."
+                         << "a.";
+  QTest::newRow("exclamation mark") << "a!"
+                                    << "a!";
+  QTest::newRow("blank") << "a "
+                         << "a ";
+  QTest::newRow("comma") << "a,"
+                         << "a,";
+  QTest::newRow("hyphen") << "a-"
+                          << "a-";
+  QTest::newRow("parenthesis") << "(a)"
+                               << "(a)";
+  QTest::newRow("slash, one above the point") << "a/"
+                                              << "a/.";
+  QTest::newRow("digit") << "a0"
+                         << "a0.";
+  QTest::newRow("umlaut") << QStringLiteral("Gerät")
+                          << QStringLiteral("Gerät.");
 }
 
 void TextRulesTest::ErrorBoxTextEndsInPoint() {
@@ -67,19 +85,24 @@ void TextRulesTest::Windows1252Bytes_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::newRow("ASCII") << "4k7" << QByteArray("4k7");
   QTest::newRow("empty") << "" << QByteArray();
-  QTest::newRow("micro sign") << QStringLiteral("100µ")
-                              << QByteArray("100\xB5");
+  QTest::newRow("micro sign")
+      << QStringLiteral("100µ") << QByteArray("100\xB5");
   QTest::newRow("Greek mu") << QStringLiteral("5μ") << QByteArray("5?");
   QTest::newRow("umlaut") << QStringLiteral("Kapazität")
                           << QByteArray("Kapazit\xE4t");
   QTest::newRow("euro sign") << QStringLiteral("2€") << QByteArray("2\x80");
-  QTest::newRow("en dash") << QStringLiteral("–5") << QByteArray("\x96" "5");
+  QTest::newRow("en dash") << QStringLiteral("–5")
+                           << QByteArray(
+                                  "\x96"
+                                  "5");
   QTest::newRow("capital Y with diaeresis")
       << QStringLiteral("Ÿ") << QByteArray("\x9F");
   QTest::newRow("no-break space") << QStringLiteral("\u00A05")
-                                  << QByteArray("\xA0" "5");
-  QTest::newRow("outside the code page") << QStringLiteral("1Ā2")
-                                         << QByteArray("1?2");
+                                  << QByteArray(
+                                         "\xA0"
+                                         "5");
+  QTest::newRow("outside the code page")
+      << QStringLiteral("1Ā2") << QByteArray("1?2");
   QTest::newRow("outside the basic plane, one byte")
       << QStringLiteral("7\U0001F600k") << QByteArray("7?k");
 }
