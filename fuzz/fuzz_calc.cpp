@@ -1,5 +1,6 @@
 // libFuzzer target: any byte string must give a reading or a FloatError from
-// ReadValue, and FormatFixed must write any 80-bit pattern without fault.
+// ReadValue, the same as the full reader alone gives (bits, position, fault),
+// and FormatFixed must write any 80-bit pattern without fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "calc/extended_bits.h"
 #include "calc/number_text.h"
 #include "calc/value_reader.h"
+#include "calc/value_reader_internal.h"
 
 namespace {
 
@@ -26,6 +28,21 @@ void CheckText(const std::string& text) {
           (c >= '0' && c <= '9'))) {
       Fail("character");
     }
+  }
+}
+
+// What a reader makes of the text, as bytes that can be compared.
+std::string Outcome(calc::ValueReading (*read)(std::string_view),
+                    std::string_view text) {
+  try {
+    const calc::ValueReading reading = read(text);
+    const calc::ExtendedBits bits = calc::BitsOf(reading.value);
+    std::string outcome(reinterpret_cast<const char*>(&bits.significand), 8);
+    outcome.append(reinterpret_cast<const char*>(&bits.sign_exponent), 2);
+    return outcome + std::to_string(reading.rejected_at.value_or(-1));
+  } catch (const calc::FloatError& error) {
+    calc::ResetFloatingPointUnit();
+    return error.what();
   }
 }
 
@@ -48,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   } catch (const calc::FloatError& error) {
     if (error.fault() != calc::FloatFault::kOverflow) Fail("fault kind");
     calc::ResetFloatingPointUnit();
+  }
+
+  if (Outcome(calc::ReadValue, text) !=
+      Outcome(calc::internal::ReadValueFully, text)) {
+    Fail("the fast path and the full reader disagree");
   }
 
   // The first ten bytes as a raw extended pattern, the next as a count of

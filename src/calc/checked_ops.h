@@ -7,6 +7,11 @@
 // unused (the statement is volatile), which it does with plain C++
 // arithmetic and fetestexcept() at -O2 and above.
 //
+// Every operation of the calculator that can fault goes through these
+// functions: with the exceptions masked, plain arithmetic would turn an
+// overflow silently into infinity. Plain arithmetic is used only where the
+// operands' bounds rule every fault out.
+//
 // Clearing the flags costs more than the arithmetic, so operands whose
 // magnitudes rule every fault out take plain arithmetic instead: the same
 // instruction with the same rounding, merely without the flag test.

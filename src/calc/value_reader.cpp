@@ -9,6 +9,7 @@
 #include "calc/checked_ops.h"
 #include "calc/powers_of_ten.h"
 #include "calc/unit_prefixes.h"
+#include "calc/value_reader_internal.h"
 
 namespace calc {
 namespace {
@@ -242,6 +243,8 @@ Extended ValueOf(const NumberText& number) {
 // which the full reader then reads from the start; for the texts it accepts
 // both give the same bits.
 constexpr int kCommonDigits = 40;
+// 10^4932 is still below the largest extended value, about 1.19 * 10^4932.
+constexpr int kLargestSafeDecimalExponent = 4932;
 constexpr int kCommonExponentDigits = 4;
 
 Extended Multiply(Extended a, Extended b) { return a * b; }
@@ -308,9 +311,12 @@ bool ReadCommonText(std::string_view text, bool letters_are_points,
   if (p != end) return false;
   exponent -= fraction_digits;
 
-  // Below 10^40 * 10^4900 neither the scaling nor a prefix factor of up to
-  // 10^12 can overflow.
-  if (exponent >= kPowerOfTenLimit - 220 || exponent <= -kPowerOfTenLimit) {
+  // The value stays below 10^(kCommonDigits + exponent), and times a prefix
+  // factor of at most 10^12 below 10^4932, which the extended range holds:
+  // no step can overflow. Larger exponents go to the full reader, which
+  // checks.
+  if (exponent > kLargestSafeDecimalExponent - kCommonDigits - 12 ||
+      exponent <= -kPowerOfTenLimit) {
     return false;
   }
   // Within these bounds no step can fault, so plain arithmetic does.
@@ -366,5 +372,15 @@ ValueReading ReadValue(std::string_view text) {
   // The common texts stay far enough below the range for the factor.
   return {prefix != nullptr ? value * prefix->factor : value, std::nullopt};
 }
+
+namespace internal {
+
+ValueReading ReadValueFully(std::string_view text) {
+  const UnitPrefix* prefix = TrailingPrefix(text);
+  if (prefix != nullptr) text.remove_suffix(1);
+  return ReadAnyText(text, prefix);
+}
+
+}  // namespace internal
 
 }  // namespace calc

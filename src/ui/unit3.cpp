@@ -24,6 +24,8 @@ const char kInvalidInputAfter[] = "] !";
 const char kError[] = "Error";
 const char kInductiveCaption[] = "Trelvand XL:";
 const char kCapacitiveCaption[] = "Trelvand XC:";
+// The report of a failure that is no arithmetic fault (none is known).
+const char kUnknownFailure[] = "Unbekannter Fehler";
 
 QString FromAscii(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -162,13 +164,18 @@ void TForm1::Run(Handler handler) {
   try {
     handler();
     return;
-  } catch (const calc::FloatError& error) {
+  } catch (const std::exception& error) {  // FloatError among them
     message = QString::fromUtf8(error.what());
-  } catch (const std::exception& error) {
-    message = QString::fromUtf8(error.what());
+  } catch (...) {
+    message = QString::fromUtf8(kUnknownFailure);
   }
   // The next calculation starts from a clean unit; what the handler changed
   // before the fault stays as it is.
   calc::ResetFloatingPointUnit();
-  ShowErrorBox(this, title_, ErrorBoxText(message));
+  try {
+    ShowErrorBox(this, title_, ErrorBoxText(message));
+  } catch (...) {
+    // Not even the report could be shown (out of memory); the window goes
+    // on, and nothing may unwind into the toolkit.
+  }
 }

@@ -88,12 +88,16 @@ TEST(CheckedOpsTest, MaskedConditionsAreNoFaults) {
 }
 
 TEST(CheckedOpsTest, StaleFlagsFromEarlierCodeDoNotLeakIn) {
-  // Raise every fault flag in plain arithmetic, then compute cleanly.
+  // Raise every fault flag in plain arithmetic, then compute cleanly with
+  // operands that take the flag-reading path (a divisor below 1, magnitudes
+  // beyond 2^8191).
   volatile Extended sink = Opaque(kMax) * 2 + Opaque(1) / Opaque(0);
   (void)sink;
-  EXPECT_EQ(CheckedMultiply(Opaque(3), Opaque(4)), 12);
-  EXPECT_EQ(CheckedDivide(Opaque(1), Opaque(4)), 0.25L);
-  EXPECT_EQ(CheckedAdd(Opaque(1), Opaque(2)), 3);
+  EXPECT_EQ(CheckedDivide(Opaque(1), Opaque(0.25L)), 4);
+  sink = Opaque(0) / Opaque(0);
+  EXPECT_EQ(CheckedMultiply(Opaque(0x1p9000L), Opaque(0x1p-9000L)), 1);
+  sink = Opaque(kMax) * 2;
+  EXPECT_EQ(CheckedAdd(Opaque(0x1p16381L), Opaque(-0x1p16381L)), 0);
 }
 
 // The asm operations must agree with the compiler's own x87 arithmetic bit
@@ -101,14 +105,17 @@ TEST(CheckedOpsTest, StaleFlagsFromEarlierCodeDoNotLeakIn) {
 TEST(CheckedOpsTest, ResultsMatchPlainArithmetic) {
   std::mt19937_64 random(20261216);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-  std::uniform_int_distribution<int> exponent(-60, 60);
+  // Exponents over the whole range, so that both the plain path and the
+  // flag-reading path of every operation are taken.
+  std::uniform_int_distribution<int> exponent(-8300, 8300);
   for (int i = 0; i < 2000; ++i) {
-    const Extended a = static_cast<Extended>(mantissa(random)) *
-                       Opaque(1.0L + static_cast<Extended>(i) / 7) *
-                       static_cast<Extended>(std::ldexp(1.0, exponent(random)));
-    const Extended b = static_cast<Extended>(mantissa(random)) / 3 *
-                       static_cast<Extended>(std::ldexp(1.0, exponent(random)));
-    if (b == 0) continue;
+    const Extended a =
+        std::ldexp(static_cast<Extended>(mantissa(random)) *
+                       Opaque(1.0L + static_cast<Extended>(i) / 7),
+                   exponent(random));
+    const Extended b = std::ldexp(static_cast<Extended>(mantissa(random)) / 3,
+                                  exponent(random));
+    if (b == 0 || !std::isfinite(a * b) || !std::isfinite(a / b)) continue;
     ASSERT_TRUE(SameBits(CheckedMultiply(a, b), Opaque(a) * Opaque(b)))
         << Describe(a) << " * " << Describe(b);
     ASSERT_TRUE(SameBits(CheckedDivide(a, b), Opaque(a) / Opaque(b)))

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "calc/extended_bits.h"
+#include "calc/value_reader_internal.h"
 #include "extended_testing.h"
 
 namespace calc {
@@ -148,8 +149,12 @@ TEST(ReadValueTest, UnderflowAfterScalingIsZeroWithoutRejection) {
 
 TEST(ReadValueTest, NumbersBeyondTheRangeOverflow) {
   const std::string many_nines(4933, '9');
-  const std::string cases[] = {"1e5000", "2e4920T", many_nines, "-1e4933",
-                               "1" + std::string(5000, '0') + "e-6000"};
+  const std::string cases[] = {
+      "1e5000", "2e4920T", many_nines, "-1e4933",
+      "1" + std::string(5000, '0') + "e-6000",
+      // Long mantissas just below the infinity exponent.
+      std::string(34, '9') + "e4899", "1234567890123456789012e4899T",
+      "-" + std::string(40, '9') + "e4893"};
   for (const std::string& text : cases) {
     try {
       const ValueReading reading = ReadValue(text);
@@ -232,6 +237,59 @@ TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
   }
 }
 
+// What a text reads as, in one comparable line: the bits, the rejection
+// position or the fault.
+std::string Outcome(ValueReading (*read)(std::string_view),
+                    std::string_view text) {
+  try {
+    const ValueReading reading = read(text);
+    return Describe(reading.value) + " rejected at " +
+           std::to_string(reading.rejected_at.value_or(-1));
+  } catch (const FloatError& error) {
+    return error.what();
+  }
+}
+
+// Texts around every boundary of the common fast path (digit counts, the
+// exponent's length and size, prefix letters, commas, blanks, junk), each
+// read by ReadValue and by the full reader alone; both must agree.
+TEST(ReadValueTest, TheFastPathAgreesWithTheFullReader) {
+  std::mt19937_64 random(20261216);
+  const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  const char* const kPrefixes[] = {"",  "",  "",  "p", "n", "u",
+                                   "m", "k", "K", "M", "G", "T"};
+  const char* const kJunk[] = {"", "", "", "", " ", "x", ",", ".", "e", "-"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(static_cast<std::size_t>(pick(3) == 0 ? pick(3) : 0), ' ');
+    if (pick(3) == 0) text += pick(2) ? '-' : '+';
+    const int digits = pick(4) == 0 ? 38 + pick(6) : pick(25);
+    const int point = pick(3) == 0 ? -1 : pick(digits + 1);
+    const char* inner = kPrefixes[pick(12)];
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) text += *inner != '\0' ? inner : (pick(2) ? "." : ",");
+      text += static_cast<char>('0' + (k == 0 && pick(2) ? 0 : pick(10)));
+    }
+    if (pick(2) == 0) {
+      text += pick(2) ? 'e' : 'E';
+      if (pick(2)) text += pick(2) ? '-' : '+';
+      // Exponents near the fast path's limits and near the extended range.
+      const int magnitude = pick(3) == 0   ? 4850 + pick(100)
+                            : pick(3) == 0 ? 9990 + pick(20)
+                                           : pick(400);
+      text += (pick(5) == 0 ? "0" : "") + std::to_string(magnitude);
+    }
+    text += kJunk[pick(10)];
+    text += kPrefixes[pick(12)];
+    ASSERT_EQ(Outcome(ReadValue, text), Outcome(internal::ReadValueFully, text))
+        << Printable(text);
+  }
+  for (const UsableCase& c : kUsable) {
+    EXPECT_EQ(Outcome(ReadValue, c.text),
+              Outcome(internal::ReadValueFully, c.text))
+        << Printable(c.text);
+  }
+}
+
 // Rows generated offline by tests/calc/reference/generate_cases.py, which
 // follows the reading rules with exact rational arithmetic.
 struct ReferenceRow {
@@ -263,6 +321,8 @@ TEST(ReadValueTest, MatchesTheExactReference) {
       EXPECT_TRUE(row.overflow) << Printable(text) << " faulted";
       EXPECT_EQ(error.fault(), FloatFault::kOverflow) << Printable(text);
     }
+    EXPECT_EQ(Outcome(ReadValue, text), Outcome(internal::ReadValueFully, text))
+        << Printable(text);
   }
 }
 
