@@ -183,6 +183,24 @@ class WindowTest:
                    "the message box to close on Enter")
         x.wait_for_focus(self.main, "the main window after the message box")
 
+    def error_box(self):
+        """Waits for the error box of an arithmetic fault, checks its caption,
+        modality and place, and closes it with Enter. (Its text cannot be read
+        from outside: a system message box copies nothing on Ctrl+C here.)"""
+        pid = self.process.pid
+        box = x.poll(lambda: [w for w in x.visible_windows(pid) if w != self.main],
+                     lambda ws: len(ws) == 1, "the error box")[0]
+        self.check_equal(x.string_property(box, "_NET_WM_NAME"), APPLICATION_TITLE,
+                         "error box caption")
+        self.check("_NET_WM_STATE_MODAL" in x.atoms(box, "_NET_WM_STATE"),
+                   "error box is modal")
+        self.check_centred(box, "error box")
+        x.wait_for_focus(box, "the error box")
+        x.keys("Return")
+        x.poll(lambda: box in x.visible_windows(pid), lambda shown: not shown,
+               "the error box to close on Enter")
+        x.wait_for_focus(self.main, "the main window after the error box")
+
     def check_centred(self, window, what):
         """Centred on the screen, with its frame; a box placed by its client
         area alone is accepted too (the frame comes from the window manager)."""
@@ -245,6 +263,22 @@ class WindowTest:
         x.type_text("100u")
         x.keys("Tab", "Tab", "Tab", "Tab", "space")
         self.check_equal(self.result(), "0.031 Ohm", "XL of 50 and 100u afterwards")
+
+        # An overflow of the XL product: the error box; the result field keeps
+        # what it showed, and the window goes on working.
+        x.keys("Tab", "Tab", "Tab")  # from Edit7 around to Edit4
+        x.type_text("1e4000")
+        x.keys("Tab")
+        x.type_text("1e1000")
+        x.keys("Tab", "Tab", "Tab", "Tab", "Return")  # to Button1 (XL)
+        self.error_box()
+        self.check_equal(self.result(), "0.031 Ohm", "result after the error box")
+        x.keys("Tab", "Tab", "Tab")
+        x.type_text("50")
+        x.keys("Tab")
+        x.type_text("100u")
+        x.keys("Tab", "Tab", "Tab", "Return")  # to Button2 (XC)
+        self.check_equal(self.result(), "31.831 Ohm", "XC of 50 and 100u after the fault")
 
     def close_like_a_user(self):
         x.close(self.main)
