@@ -10,7 +10,7 @@ namespace {
 
 void BM_PaintBackgroundPicture(benchmark::State& state) {
   for (auto _ : state) {
-    QImage picture = PaintBackgroundPicture();
+    QImage picture = window::PaintBackgroundPicture();
     benchmark::DoNotOptimize(picture.constBits());
     benchmark::ClobberMemory();
   }

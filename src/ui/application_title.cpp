@@ -1,6 +1,8 @@
-#include "application_title.h"
+#include "ui/application_title.h"
 
 #include <QFileInfo>
+
+namespace window {
 
 QString ApplicationTitle(const QString& program_file) {
   QString name = QFileInfo(program_file).fileName();
@@ -10,7 +12,4 @@ QString ApplicationTitle(const QString& program_file) {
   return name;
 }
 
-QString ErrorBoxText(const QString& message) {
-  if (message.isEmpty() || message.back() <= QLatin1Char('.')) return message;
-  return message + QLatin1Char('.');
-}
+}  // namespace window

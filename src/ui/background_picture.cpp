@@ -10,6 +10,8 @@
 
 #include "ui/picture_glyphs.h"
 
+namespace window {
+
 namespace {
 
 using picture_glyphs::kFormulaC;
@@ -484,3 +486,5 @@ QImage PaintBackgroundPicture() {
   DrawInk(canvas, kInductiveFormulaStrokes, kInductiveFormulaGlyphs, 0, 0);
   return image;
 }
+
+}  // namespace window

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace window {
+
 // Paints the window's 867 x 443 background picture and returns it as an
 // opaque QImage::Format_RGB32 image, meant to be shown unscaled at client
 // position (0, 0).  The result is the same on every call and on every
@@ -24,5 +26,7 @@
 //   PaintBackgroundPicture().pixel(833, 221) -> 0xff707070 (panel shadow)
 //   PaintBackgroundPicture().pixel(440, 56)  -> 0xfff1f6f9 (title strip)
 QImage PaintBackgroundPicture();
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_BACKGROUND_PICTURE_H_

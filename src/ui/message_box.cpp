@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
-#include <cmath>
+#include <algorithm>
+
+namespace window {
 
 namespace {
 
@@ -27,9 +29,9 @@ QScreen* ScreenOf(const QWidget* widget) {
 // The frame that the window system draws around a top-level widget; before
 // a window manager has framed it, the frame of `framed` stands in.
 QMargins FrameMargins(const QWidget* widget, const QWidget* framed) {
-  for (const QWidget* window : {widget, framed}) {
-    if (window == nullptr || window->windowHandle() == nullptr) continue;
-    const QMargins margins = window->windowHandle()->frameMargins();
+  for (const QWidget* top_level : {widget, framed}) {
+    if (top_level == nullptr || top_level->windowHandle() == nullptr) continue;
+    const QMargins margins = top_level->windowHandle()->frameMargins();
     if (!margins.isNull()) return margins;
   }
   return {};
@@ -48,8 +50,6 @@ void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
       area.y() + (area.height() - outer.height()) / 2 + frame.top());
   widget->setGeometry(QRect(client, widget->size()));
 }
-
-int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
@@ -84,9 +84,9 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
   text_->setWordWrap(true);
 
   const int button_width =
-      std::max(Round(12.5 * w), metrics.horizontalAdvance(ok_->text()) + 8);
-  const int button_height = Round(1.75 * h);
-  const int gap = Round(1.25 * h);
+      std::max(qRound(12.5 * w), metrics.horizontalAdvance(ok_->text()) + 8);
+  const int button_height = qRound(1.75 * h);
+  const int gap = qRound(1.25 * h);
   const int side = 2 * w;
   const int client_width = std::max(text_rect.width(), button_width) + 2 * side;
   const int button_top = text_rect.height() + h + gap;
@@ -144,3 +144,5 @@ void ShowErrorBox(QWidget* parent, const QString& title, const QString& text) {
   TErrorBox box(parent, title, text);
   box.exec();
 }
+
+}  // namespace window

@@ -9,6 +9,8 @@
 class QLabel;
 class QPushButton;
 
+namespace window {
+
 // A modal dialog captioned with the application title, without icon: the
 // text, left-aligned and wrapped at half the screen width, above one "OK"
 // button that is both default and cancel (Enter, Escape, Space, a click and
@@ -39,5 +41,7 @@ class TMessageBox : public QDialog {
 // which a fault that escaped a handler is reported; centred on the screen of
 // the active window. Returns when the user has closed it.
 void ShowErrorBox(QWidget* parent, const QString& title, const QString& text);
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_MESSAGE_BOX_H_

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace window {
+
 namespace {
 
 // Number of characters of a row, usable in constant expressions.
@@ -408,3 +410,5 @@ static_assert(HasInkBox(kFormulaX, 21, 19) &&
               HasInkBox(kFormulaC, 18, 19) && HasInkBox(kFormulaL, 16, 19));
 
 }  // namespace picture_glyphs
+
+}  // namespace window

@@ -11,6 +11,8 @@
 #ifndef TRELVAND_UI_PICTURE_GLYPHS_H_
 #define TRELVAND_UI_PICTURE_GLYPHS_H_
 
+namespace window {
+
 // One glyph: `height` rows of `width` characters each, '#' for ink and '.'
 // for paper.  Every bitmap is cut to its ink (its first and last row and its
 // first and last column each hold a '#'; picture_glyphs.cpp checks this at
@@ -60,5 +62,7 @@ extern const PictureGlyph kFormulaC;           // 18 x 19
 extern const PictureGlyph kFormulaL;           // 16 x 19
 
 }  // namespace picture_glyphs
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_PICTURE_GLYPHS_H_

@@ -1,10 +1,12 @@
-#include "tcombobox.h"
+#include "ui/tcombobox.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <limits>
+
+namespace window {
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -102,3 +104,5 @@ void TComboBox::OnTextEdited() {
   index_before_ = -1;
   emit Change();
 }
+
+}  // namespace window

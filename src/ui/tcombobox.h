@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 
+namespace window {
+
 // An editable QComboBox whose Change signal fires exactly when the user
 // changes the selected item (a click in the list, the arrow keys in the open
 // list or in the closed box, the mouse wheel; each step one change) or edits
@@ -37,5 +39,7 @@ class TComboBox : public QComboBox {
   // leaves it unchanged (a click on the item already chosen) is no change.
   int index_before_ = -1;
 };
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_TCOMBOBOX_H_

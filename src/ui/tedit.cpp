@@ -1,9 +1,11 @@
-#include "tedit.h"
+#include "ui/tedit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <limits>
+
+namespace window {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   // No length limit; Qt's default cuts a text at 32767 characters.
@@ -39,3 +41,5 @@ void TEdit::FitHeightToFont() {
   const int height = fontMetrics().height() + 8;
   if (this->height() != height) resize(width(), height);
 }
+
+}  // namespace window

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace window {
+
 // A QLineEdit whose height follows its font (the text height plus 8 pixels)
 // and that selects its whole text when it receives the focus from the
 // keyboard or from the program, but not from a mouse click or from the
@@ -22,5 +24,7 @@ class TEdit : public QLineEdit {
  private:
   void FitHeightToFont();
 };
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_TEDIT_H_

@@ -1,6 +1,8 @@
-#include "tlabel.h"
+#include "ui/tlabel.h"
 
 #include <QEvent>
+
+namespace window {
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(true);
@@ -21,7 +23,6 @@ bool TLabel::event(QEvent* event) {
   return handled;
 }
 
-void TLabel::FitToText() {
-  ensurePolished();
-  resize(sizeHint());
-}
+void TLabel::FitToText() { adjustSize(); }
+
+}  // namespace window

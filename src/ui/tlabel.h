@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace window {
+
 // A one-line label that sizes itself to its text in its font, keeping its
 // left and top edge, and fills its whole rectangle with its background
 // colour.
@@ -22,5 +24,7 @@ class TLabel : public QLabel {
  private:
   void FitToText();
 };
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_TLABEL_H_

@@ -6,16 +6,17 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "application_title.h"
 #include "calc/extended.h"
 #include "mainicon.xpm"
-#include "unit3.h"
+#include "ui/application_title.h"
+#include "ui/unit3.h"
 
 int main(int argc, char* argv[]) {
   calc::ResetFloatingPointUnit();
 
   QApplication application(argc, argv);
-  const QString title = ApplicationTitle(QApplication::applicationFilePath());
+  const QString title =
+      window::ApplicationTitle(QApplication::applicationFilePath());
   // The title names the program towards the desktop (the taskbar entry's
   // class); the windows keep their own captions, so no display name is set.
   QApplication::setApplicationName(title);
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
   message_font.setPixelSize(12);
   QApplication::setFont(message_font);
 
-  TForm1 Form1(title);
+  window::TForm1 Form1(title);
   Form1.show();
   return QApplication::exec();
 }

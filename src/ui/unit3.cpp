@@ -1,31 +1,31 @@
-#include "unit3.h"
+#include "ui/unit3.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <exception>
 
-#include "application_title.h"
-#include "background_picture.h"
 #include "calc/multiplier.h"
 #include "calc/number_text.h"
 #include "calc/reactance.h"
 #include "calc/value_reader.h"
-#include "message_box.h"
-#include "tcombobox.h"
-#include "tedit.h"
-#include "tlabel.h"
+#include "ui/background_picture.h"
+#include "ui/error_box_text.h"
+#include "ui/message_box.h"
+#include "ui/tcombobox.h"
+#include "ui/tedit.h"
+#include "ui/tlabel.h"
+#include "ui/windows1252.h"
 #include "ui_unit3.h"
-#include "windows1252.h"
+
+namespace window {
 
 namespace {
 
-const char kInvalidInputBefore[] = "Error, invalid input data [";
-const char kInvalidInputAfter[] = "] !";
+// The message for an unusable text; %1 is the position the reader names.
+const char kInvalidInput[] = "Error, invalid input data [%1] !";
 const char kError[] = "Error";
 const char kInductiveCaption[] = "Trelvand XL:";
 const char kCapacitiveCaption[] = "Trelvand XC:";
-// The report of a failure that is no arithmetic fault (none is known).
-const char kUnknownFailure[] = "Unbekannter Fehler";
 
 QString FromAscii(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -63,30 +63,14 @@ TForm1::TForm1(const QString& title, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   ui_->setupUi(this);
-  Image2 = ui_->Image2;
-  Label7 = ui_->Label7;
-  Label8 = ui_->Label8;
-  Label9 = ui_->Label9;
-  Edit4 = ui_->Edit4;
-  Edit5 = ui_->Edit5;
-  Label10 = ui_->Label10;
-  Label11 = ui_->Label11;
-  ComboBox2 = ui_->ComboBox2;
-  Label13 = ui_->Label13;
-  Edit7 = ui_->Edit7;
-  Label15 = ui_->Label15;
-  GroupBox1 = ui_->GroupBox1;
-  Button2 = ui_->Button2;
-  GroupBox2 = ui_->GroupBox2;
-  Button1 = ui_->Button1;
 
   auto* arrow_keys = new ArrowKeysStayInFrame(this);
-  Button1->installEventFilter(arrow_keys);
-  Button2->installEventFilter(arrow_keys);
+  ui_->Button1->installEventFilter(arrow_keys);
+  ui_->Button2->installEventFilter(arrow_keys);
 
   // The picture control sizes itself to its picture.
-  Image2->setPixmap(QPixmap::fromImage(PaintBackgroundPicture()));
-  Image2->resize(Image2->pixmap().size());
+  ui_->Image2->setPixmap(QPixmap::fromImage(PaintBackgroundPicture()));
+  ui_->Image2->resize(ui_->Image2->pixmap().size());
   // The outer top-left corner stays where the layout puts it.
   move(property("Left").toInt(), property("Top").toInt());
 
@@ -95,12 +79,29 @@ TForm1::TForm1(const QString& title, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+QLabel* TForm1::Image2() const { return ui_->Image2; }
+TLabel* TForm1::Label7() const { return ui_->Label7; }
+TLabel* TForm1::Label8() const { return ui_->Label8; }
+TLabel* TForm1::Label9() const { return ui_->Label9; }
+TEdit* TForm1::Edit4() const { return ui_->Edit4; }
+TEdit* TForm1::Edit5() const { return ui_->Edit5; }
+TLabel* TForm1::Label10() const { return ui_->Label10; }
+TLabel* TForm1::Label11() const { return ui_->Label11; }
+TComboBox* TForm1::ComboBox2() const { return ui_->ComboBox2; }
+TLabel* TForm1::Label13() const { return ui_->Label13; }
+TEdit* TForm1::Edit7() const { return ui_->Edit7; }
+TLabel* TForm1::Label15() const { return ui_->Label15; }
+QGroupBox* TForm1::GroupBox1() const { return ui_->GroupBox1; }
+QPushButton* TForm1::Button2() const { return ui_->Button2; }
+QGroupBox* TForm1::GroupBox2() const { return ui_->GroupBox2; }
+QPushButton* TForm1::Button1() const { return ui_->Button1; }
+
 void TForm1::FormCreate() {
-  Edit4->setText(QStringLiteral("50"));
-  Edit5->setText(QStringLiteral("100u"));
-  Edit7->setText(QStringLiteral("31.831 Ohm"));
-  Label13->SetCaption(QString::fromLatin1(kCapacitiveCaption));
-  ComboBox2->setCurrentIndex(2);  // a selection by the program: no Change
+  ui_->Edit4->setText(QStringLiteral("50"));
+  ui_->Edit5->setText(QStringLiteral("100u"));
+  ui_->Edit7->setText(QStringLiteral("31.831 Ohm"));
+  ui_->Label13->SetCaption(QString::fromLatin1(kCapacitiveCaption));
+  ui_->ComboBox2->setCurrentIndex(2);  // a selection by the program: no Change
   Reactance = 0;
 }
 
@@ -109,40 +110,39 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!shown_) {
     shown_ = true;
     // The first tab stop takes the focus with its text selected.
-    Edit4->setFocus(Qt::OtherFocusReason);
-    Edit4->selectAll();
+    ui_->Edit4->setFocus(Qt::OtherFocusReason);
+    ui_->Edit4->selectAll();
   }
 }
 
 calc::Extended TForm1::ParseValue(const QString& text) {
   const calc::ValueReading reading = calc::ReadValue(ToWindows1252(text));
   if (!reading.rejected_at) return reading.value;
-  TMessageBox::Show(this, title_,
-                    QString::fromLatin1(kInvalidInputBefore) +
-                        QString::number(*reading.rejected_at) +
-                        QString::fromLatin1(kInvalidInputAfter));
+  TMessageBox::Show(
+      this, title_,
+      QString::fromLatin1(kInvalidInput).arg(*reading.rejected_at));
   return 0;
 }
 
 void TForm1::ApplyMultiplier() {
   const std::optional<std::string> text =
-      calc::MultiplierText(Reactance, ComboBox2->currentIndex());
-  if (text) Edit7->setText(FromAscii(*text));
+      calc::MultiplierText(Reactance, ui_->ComboBox2->currentIndex());
+  if (text) ui_->Edit7->setText(FromAscii(*text));
 }
 
 void TForm1::Calculate(Kind kind) {
-  const calc::Extended frequency = ParseValue(Edit4->text());
-  const calc::Extended component = ParseValue(Edit5->text());
+  const calc::Extended frequency = ParseValue(ui_->Edit4->text());
+  const calc::Extended component = ParseValue(ui_->Edit5->text());
   if (frequency == 0 || component == 0) {
-    Edit7->setText(QString::fromLatin1(kError));
+    ui_->Edit7->setText(QString::fromLatin1(kError));
     return;
   }
   Reactance = kind == Kind::kInductive
                   ? calc::InductiveReactance(frequency, component)
                   : calc::CapacitiveReactance(frequency, component);
-  Edit7->setText(FromAscii(calc::FormatFixed(Reactance, 12)));
+  ui_->Edit7->setText(FromAscii(calc::FormatFixed(Reactance, 12)));
   ApplyMultiplier();
-  Label13->SetCaption(QString::fromLatin1(
+  ui_->Label13->SetCaption(QString::fromLatin1(
       kind == Kind::kInductive ? kInductiveCaption : kCapacitiveCaption));
 }
 
@@ -164,10 +164,12 @@ void TForm1::Run(Handler handler) {
   try {
     handler();
     return;
-  } catch (const std::exception& error) {  // FloatError among them
+  } catch (const calc::FloatError& error) {
+    message = FaultMessage(error.fault());
+  } catch (const std::exception& error) {
     message = QString::fromUtf8(error.what());
   } catch (...) {
-    message = QString::fromUtf8(kUnknownFailure);
+    message = UnknownFailureMessage();
   }
   // The next calculation starts from a clean unit; what the handler changed
   // before the fault stays as it is.
@@ -179,3 +181,5 @@ void TForm1::Run(Handler handler) {
     // on, and nothing may unwind into the toolkit.
   }
 }
+
+}  // namespace window

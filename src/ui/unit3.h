@@ -16,10 +16,16 @@ class TForm1;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace window {
+
 class TComboBox;
 class TEdit;
 class TLabel;
 
+// The window Form1. Its controls come from the stored layout (unit3.ui),
+// which also wires their events to the handlers below; the window owns
+// them, and the accessors only show them to whoever looks at the window.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -28,23 +34,26 @@ class TForm1 : public QWidget {
   explicit TForm1(const QString& title, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The controls, owned by the window.
-  QLabel* Image2;
-  TLabel* Label7;
-  TLabel* Label8;
-  TLabel* Label9;
-  TEdit* Edit4;
-  TEdit* Edit5;
-  TLabel* Label10;
-  TLabel* Label11;
-  TComboBox* ComboBox2;
-  TLabel* Label13;
-  TEdit* Edit7;
-  TLabel* Label15;
-  QGroupBox* GroupBox1;
-  QPushButton* Button2;
-  QGroupBox* GroupBox2;
-  QPushButton* Button1;
+  // The controls, in their stored order, which is also their painting order.
+  QLabel* Image2() const;        // shows the background picture, under all
+  TLabel* Label7() const;        // "Frequenz:", names Edit4
+  TLabel* Label8() const;        // "Kapazität/", first line naming Edit5
+  TLabel* Label9() const;        // "Induktivität:", second line naming Edit5
+  TEdit* Edit4() const;          // the frequency in hertz, read by both CALCs
+  TEdit* Edit5() const;          // the capacitance in farads or inductance
+                                 // in henries, read by both CALCs
+  TLabel* Label10() const;       // "Hz", the unit of Edit4
+  TLabel* Label11() const;       // "F/H", the units of Edit5
+  TComboBox* ComboBox2() const;  // the multiplier box: the display unit of
+                                 // the result, or "[OFF]"
+  TLabel* Label13() const;       // the result label "Trelvand XC:" or
+                                 // "Trelvand XL:", names Edit7
+  TEdit* Edit7() const;          // the result field, written by the handlers
+  TLabel* Label15() const;       // "Multiplikator:", names ComboBox2
+  QGroupBox* GroupBox1() const;  // the frame "XC:" around Button2
+  QPushButton* Button2() const;  // "CALC" in "XC:": computes XC
+  QGroupBox* GroupBox2() const;  // the frame "XL:" around Button1
+  QPushButton* Button1() const;  // "CALC" in "XL:": computes XL
 
   // The last computed reactance in ohms.
   calc::Extended Reactance = 0;
@@ -81,5 +90,7 @@ class TForm1 : public QWidget {
   QString title_;
   bool shown_ = false;
 };
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_UNIT3_H_

@@ -1,7 +1,9 @@
-#include "windows1252.h"
+#include "ui/windows1252.h"
 
 #include <QList>
 #include <array>
+
+namespace window {
 
 namespace {
 
@@ -37,3 +39,5 @@ std::string ToWindows1252(const QString& text) {
   }
   return bytes;
 }
+
+}  // namespace window

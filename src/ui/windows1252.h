@@ -5,11 +5,15 @@
 #include <QString>
 #include <string>
 
+namespace window {
+
 // One byte per character as the user sees it (per Unicode code point, so a
 // character outside the Basic Multilingual Plane is one byte too). A
 // character that Windows-1252 lacks becomes '?', which no number text
 // accepts, so error positions still name the character the user typed.
 //   "100µ" -> "100\xB5"     "2€" -> "2\x80"     "5μ" (Greek mu) -> "5?"
 std::string ToWindows1252(const QString& text);
+
+}  // namespace window
 
 #endif  // TRELVAND_UI_WINDOWS1252_H_

@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s OUT.ppm\n", argv[0]);
     return 2;
   }
-  const QImage picture = PaintBackgroundPicture();
+  const QImage picture = window::PaintBackgroundPicture();
   const int width = picture.width();
   const int height = picture.height();
 

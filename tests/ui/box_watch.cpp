@@ -52,7 +52,7 @@ QString DescribeBox(QWidget* box) {
                                                : message_box->objectName();
     icon = IconName(message_box->icon());
     text = message_box->text();
-  } else if (qobject_cast<TMessageBox*>(box) != nullptr) {
+  } else if (qobject_cast<window::TMessageBox*>(box) != nullptr) {
     kind = QStringLiteral("TMessageBox");
     bool has_picture = false;
     for (const QLabel* label : box->findChildren<QLabel*>()) {

@@ -253,7 +253,7 @@ class TestBackgroundPicture : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { picture_ = PaintBackgroundPicture(); }
+  void initTestCase() { picture_ = window::PaintBackgroundPicture(); }
 
   void isAnOpaqueImageOfTheClientSize() {
     QCOMPARE(picture_.size(), QSize(kWidth, kHeight));
@@ -277,7 +277,9 @@ class TestBackgroundPicture : public QObject {
 
   // A pixel that no step paints keeps whatever the allocator left there,
   // which differs from call to call.
-  void isTheSameOnEveryCall() { QCOMPARE(PaintBackgroundPicture(), picture_); }
+  void isTheSameOnEveryCall() {
+    QCOMPARE(window::PaintBackgroundPicture(), picture_);
+  }
 
   void samplePixels_data() {
     QTest::addColumn<int>("x");

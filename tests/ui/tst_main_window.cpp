@@ -18,11 +18,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "box_watch.h"
+#include "box_test.h"
+#include "calc/multiplier.h"
+#include "calc/value_reader.h"
 #include "ui/tcombobox.h"
 #include "ui/tedit.h"
 #include "ui/tlabel.h"
 #include "ui/unit3.h"
+
+using window::TComboBox;
+using window::TEdit;
+using window::TForm1;
+using window::TLabel;
 
 namespace {
 
@@ -92,14 +99,10 @@ QString NameOf(const QWidget* widget) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public BoxTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
-  void init();
-  void cleanup();
-
   // After construction.
   void CreatesInitialState();
   void WindowFrame();
@@ -139,6 +142,7 @@ class MainWindowTest : public QObject {
   void MilliOhmOverflowOnChange();
 
   // The multiplier box.
+  void DisplayUnitsAreTheBoxItems();
   void ProgramSelectionIsSilent();
   void ArrowKeysInClosedBox();
   void ChoosingBeforeAnyCalculation_data();
@@ -173,35 +177,23 @@ class MainWindowTest : public QObject {
   void RecordChanges();
   void ChooseInList(int index);
 
+  void SetUp() override;
+  void TearDown() override;
+
   TForm1* form_ = nullptr;
-  BoxWatch* watch_ = nullptr;
   QStringList changes_;
 };
 
-void MainWindowTest::initTestCase() {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(12);
-  QApplication::setFont(font);
-}
-
-void MainWindowTest::init() {
-  watch_ = new BoxWatch;
+void MainWindowTest::SetUp() {
   form_ = new TForm1(kTitle);
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_));
   changes_.clear();
 }
 
-void MainWindowTest::cleanup() {
+void MainWindowTest::TearDown() {
   delete form_;
   form_ = nullptr;
-  const QStringList left = watch_->Take();
-  delete watch_;
-  watch_ = nullptr;
-  if (!left.isEmpty()) {
-    QFAIL(qPrintable(QStringLiteral("unexpected boxes: ") +
-                     left.join(QStringLiteral("; "))));
-  }
 }
 
 void MainWindowTest::PressButton(QPushButton* button, const QString& way) {
@@ -216,22 +208,22 @@ void MainWindowTest::PressButton(QPushButton* button, const QString& way) {
 
 void MainWindowTest::Calculate(const QString& frequency,
                                const QString& component, QPushButton* button) {
-  form_->Edit4->setText(frequency);
-  form_->Edit5->setText(component);
+  form_->Edit4()->setText(frequency);
+  form_->Edit5()->setText(component);
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void MainWindowTest::RecordChanges() {
-  connect(form_->ComboBox2, &TComboBox::Change, this, [this] {
+  connect(form_->ComboBox2(), &TComboBox::Change, this, [this] {
     changes_ << QStringLiteral("%1, %2, %3")
-                    .arg(form_->ComboBox2->currentIndex())
-                    .arg(form_->ComboBox2->lineEdit()->text(),
-                         form_->Edit7->text());
+                    .arg(form_->ComboBox2()->currentIndex())
+                    .arg(form_->ComboBox2()->lineEdit()->text(),
+                         form_->Edit7()->text());
   });
 }
 
 void MainWindowTest::ChooseInList(int index) {
-  TComboBox* box = form_->ComboBox2;
+  TComboBox* box = form_->ComboBox2();
   box->showPopup();
   QAbstractItemView* list = box->view();
   QVERIFY(QTest::qWaitForWindowExposed(list->window()));
@@ -247,32 +239,32 @@ void MainWindowTest::ChooseInList(int index) {
 void MainWindowTest::CreatesInitialState() {
   // A window of its own, never shown: the creation handler has run already.
   TForm1 form(kTitle);
-  QCOMPARE(form.Edit4->text(), QStringLiteral("50"));
-  QCOMPARE(form.Edit5->text(), QStringLiteral("100u"));
-  QCOMPARE(form.Edit7->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(form.Label13->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form.ComboBox2->currentIndex(), 2);
-  QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("Ohm"));
+  QCOMPARE(form.Edit4()->text(), QStringLiteral("50"));
+  QCOMPARE(form.Edit5()->text(), QStringLiteral("100u"));
+  QCOMPARE(form.Edit7()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form.Label13()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form.ComboBox2()->currentIndex(), 2);
+  QCOMPARE(form.ComboBox2()->currentText(), QStringLiteral("Ohm"));
   QStringList items;
-  for (int i = 0; i < form.ComboBox2->count(); ++i) {
-    items << form.ComboBox2->itemText(i);
+  for (int i = 0; i < form.ComboBox2()->count(); ++i) {
+    items << form.ComboBox2()->itemText(i);
   }
   QCOMPARE(items, QStringList({"[OFF]", "mOhm", "Ohm", "KOhm", "MOhm"}));
   QCOMPARE(Digits(form.Reactance), QStringLiteral("0"));
   QVERIFY(!std::signbit(form.Reactance));
   QCOMPARE(form.windowTitle(), QStringLiteral("Trelvand"));
   // The texts that stay as stored.
-  QCOMPARE(form.Label7->text(), QStringLiteral("Frequenz:"));
-  QCOMPARE(form.Label8->text(), QStringLiteral("Kapazität/"));
-  QCOMPARE(form.Label9->text(), QStringLiteral("Induktivität:"));
-  QCOMPARE(form.Label10->text(), QStringLiteral("Hz"));
-  QCOMPARE(form.Label11->text(), QStringLiteral("F/H"));
-  QCOMPARE(form.Label15->text(), QStringLiteral("Multiplikator:"));
-  QCOMPARE(form.GroupBox1->title(), QStringLiteral("XC:"));
-  QCOMPARE(form.GroupBox2->title(), QStringLiteral("XL:"));
-  QCOMPARE(form.Button1->text(), QStringLiteral("CALC"));
-  QCOMPARE(form.Button2->text(), QStringLiteral("CALC"));
-  QVERIFY(watch_->Take().isEmpty());
+  QCOMPARE(form.Label7()->text(), QStringLiteral("Frequenz:"));
+  QCOMPARE(form.Label8()->text(), QStringLiteral("Kapazität/"));
+  QCOMPARE(form.Label9()->text(), QStringLiteral("Induktivität:"));
+  QCOMPARE(form.Label10()->text(), QStringLiteral("Hz"));
+  QCOMPARE(form.Label11()->text(), QStringLiteral("F/H"));
+  QCOMPARE(form.Label15()->text(), QStringLiteral("Multiplikator:"));
+  QCOMPARE(form.GroupBox1()->title(), QStringLiteral("XC:"));
+  QCOMPARE(form.GroupBox2()->title(), QStringLiteral("XL:"));
+  QCOMPARE(form.Button1()->text(), QStringLiteral("CALC"));
+  QCOMPARE(form.Button2()->text(), QStringLiteral("CALC"));
+  QVERIFY(watch()->Take().isEmpty());
 }
 
 void MainWindowTest::WindowFrame() {
@@ -285,7 +277,7 @@ void MainWindowTest::WindowFrame() {
   QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
   QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
   QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-  QCOMPARE(form_->Image2->pixmap().size(), QSize(867, 443));
+  QCOMPARE(form_->Image2()->pixmap().size(), QSize(867, 443));
 }
 
 void MainWindowTest::StoredGeometry_data() {
@@ -344,7 +336,7 @@ void MainWindowTest::LabelsFitTheirText() {
   QFETCH(QPoint, position);
   QFETCH(QString, calculation);
   for (const QString& kind : calculation.split(' ', Qt::SkipEmptyParts)) {
-    QTest::mouseClick(kind == "XL" ? form_->Button1 : form_->Button2,
+    QTest::mouseClick(kind == "XL" ? form_->Button1() : form_->Button2(),
                       Qt::LeftButton);
   }
   const auto* label = form_->findChild<TLabel*>(name);
@@ -411,7 +403,7 @@ void MainWindowTest::PaintsControlColours() {
   QFETCH(QString, name);
   QFETCH(QPoint, where);
   QFETCH(QString, colour);
-  form_->Button1->setFocus();  // no edit shows its focus or selection
+  form_->Button1()->setFocus();  // no edit shows its focus or selection
   const auto* control = form_->findChild<QWidget*>(name);
   QVERIFY(control != nullptr);
   // A negative x counts from the right edge.
@@ -424,12 +416,12 @@ void MainWindowTest::PaintsControlColours() {
 
 void MainWindowTest::FocusStartsInFrequencyWithTextSelected() {
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit4"));
-  QCOMPARE(form_->Edit4->selectedText(), QStringLiteral("50"));
+  QCOMPARE(form_->Edit4()->selectedText(), QStringLiteral("50"));
   Type(QStringLiteral("60"));
-  QCOMPARE(form_->Edit4->text(), QStringLiteral("60"));
+  QCOMPARE(form_->Edit4()->text(), QStringLiteral("60"));
   Press(Qt::Key_Tab);
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
-  QCOMPARE(form_->Edit5->selectedText(), QStringLiteral("100u"));
+  QCOMPARE(form_->Edit5()->selectedText(), QStringLiteral("100u"));
 }
 
 void MainWindowTest::TabOrderWraps() {
@@ -462,9 +454,9 @@ void MainWindowTest::OnlyTheSixStopsTakeFocus() {
   }
   // A click on a frame or a label leaves the focus where it was.
   Press(Qt::Key_Tab);
-  QTest::mouseClick(form_->GroupBox1, Qt::LeftButton, Qt::NoModifier,
+  QTest::mouseClick(form_->GroupBox1(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(5, 50));
-  QTest::mouseClick(form_->Label7, Qt::LeftButton);
+  QTest::mouseClick(form_->Label7(), Qt::LeftButton);
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
 }
 
@@ -491,10 +483,10 @@ void MainWindowTest::ArrowKeysOnButtonKeepFocus() {
 }
 
 void MainWindowTest::ClosesWithoutAsking() {
-  form_->Edit4->setText(QStringLiteral("x"));
+  form_->Edit4()->setText(QStringLiteral("x"));
   QVERIFY(form_->close());
   QVERIFY(!form_->isVisible());
-  QVERIFY(watch_->Take().isEmpty());
+  QVERIFY(watch()->Take().isEmpty());
 }
 
 // --- The calculations ------------------------------------------------------
@@ -525,23 +517,23 @@ void MainWindowTest::Calculates() {
   auto* pressed = form_->findChild<QPushButton*>(button);
   PressButton(pressed, way);
   QCOMPARE(Digits(form_->Reactance), reactance);
-  QCOMPARE(form_->Edit7->text(), result);
-  QCOMPARE(form_->Label13->text(), caption);
-  QVERIFY(watch_->Take().isEmpty());
+  QCOMPARE(form_->Edit7()->text(), result);
+  QCOMPARE(form_->Label13()->text(), caption);
+  QVERIFY(watch()->Take().isEmpty());
   if (way != "click") {
     // The focused button is drawn as the default one, and only while focused.
     QVERIFY(pressed->isDefault());
-    form_->Edit4->setFocus(Qt::TabFocusReason);
+    form_->Edit4()->setFocus(Qt::TabFocusReason);
     QVERIFY(!pressed->isDefault());
   }
 }
 
 void MainWindowTest::RetitlesResultLabel() {
-  QTest::mouseClick(form_->Button1, Qt::LeftButton);
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
-  QTest::mouseClick(form_->Button2, Qt::LeftButton);
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QTest::mouseClick(form_->Button1(), Qt::LeftButton);
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
+  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
 }
 
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
@@ -556,9 +548,9 @@ void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff() {
   QFETCH(QString, button);
   QFETCH(QString, result);
-  form_->ComboBox2->setCurrentIndex(0);
+  form_->ComboBox2()->setCurrentIndex(0);
   QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
-  QCOMPARE(form_->Edit7->text(), result);
+  QCOMPARE(form_->Edit7()->text(), result);
 }
 
 // Only a focused "CALC" button reacts to Enter; Escape closes nothing.
@@ -579,19 +571,19 @@ void MainWindowTest::KeysElsewhereComputeNothing_data() {
 void MainWindowTest::KeysElsewhereComputeNothing() {
   QFETCH(QString, control);
   QFETCH(QString, key);
-  QSignalSpy changes(form_->ComboBox2, &TComboBox::Change);
+  QSignalSpy changes(form_->ComboBox2(), &TComboBox::Change);
   form_->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
   QCOMPARE(NameOf(FocusedControl()), control);
   Press(KeyNamed(key));
   QCoreApplication::processEvents();
   QVERIFY(form_->isVisible());
   QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form_->ComboBox2->currentIndex(), 2);
-  QCOMPARE(form_->ComboBox2->count(), 5);
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->ComboBox2()->currentIndex(), 2);
+  QCOMPARE(form_->ComboBox2()->count(), 5);
   QCOMPARE(changes.count(), 0);
-  QVERIFY(watch_->Take().isEmpty());
+  QVERIFY(watch()->Take().isEmpty());
 }
 
 // One message per unusable input, the frequency's first, then "Error"; the
@@ -622,28 +614,28 @@ void MainWindowTest::RejectsUnusableInput() {
   QFETCH(QString, frequency);
   QFETCH(QString, component);
   QFETCH(QStringList, boxes);
-  for (QPushButton* button : {form_->Button2, form_->Button1}) {
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  for (QPushButton* button : {form_->Button2(), form_->Button1()}) {
+    QTest::mouseClick(form_->Button1(), Qt::LeftButton);
     const QString before = Digits(form_->Reactance);
-    form_->Edit4->setText(frequency);
-    form_->Edit5->setText(component);
+    form_->Edit4()->setText(frequency);
+    form_->Edit5()->setText(component);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(Lines(watch_->Take()), Lines(boxes));
-    QCOMPARE(form_->Edit7->text(), QStringLiteral("Error"));
+    QCOMPARE(Lines(watch()->Take()), Lines(boxes));
+    QCOMPARE(form_->Edit7()->text(), QStringLiteral("Error"));
     QCOMPARE(Digits(form_->Reactance), before);
-    QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
-    QCOMPARE(form_->Edit4->text(), frequency);
-    QCOMPARE(form_->Edit5->text(), component);
-    form_->Edit4->setText(QStringLiteral("50"));
-    form_->Edit5->setText(QStringLiteral("100u"));
+    QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
+    QCOMPARE(form_->Edit4()->text(), frequency);
+    QCOMPARE(form_->Edit5()->text(), component);
+    form_->Edit4()->setText(QStringLiteral("50"));
+    form_->Edit5()->setText(QStringLiteral("100u"));
   }
 }
 
 void MainWindowTest::FocusStaysAfterBox() {
-  form_->Edit5->setText(QStringLiteral("x"));
-  form_->Button2->setFocus(Qt::TabFocusReason);
+  form_->Edit5()->setText(QStringLiteral("x"));
+  form_->Button2()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Space);
-  QCOMPARE(Lines(watch_->Take()), InvalidInputBox(1));
+  QCOMPARE(Lines(watch()->Take()), InvalidInputBox(1));
   QCOMPARE(NameOf(form_->focusWidget()), QStringLiteral("Button2"));
   QVERIFY(QTest::qWaitForWindowActive(form_));
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Button2"));
@@ -670,20 +662,20 @@ void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       control->mapTo(form_, control->rect().center()));
   };
-  form_->Edit4->setText(frequency);
-  form_->Edit5->setText(component);
+  form_->Edit4()->setText(frequency);
+  form_->Edit5()->setText(component);
   bool first = true;
-  watch_->CloseWith([&](QWidget* open_box) {
+  watch()->CloseWith([&](QWidget* open_box) {
     if (first) {
       first = false;
-      click_through_window(form_->Button1);
-      click_through_window(form_->Button2);
+      click_through_window(form_->Button1());
+      click_through_window(form_->Button2());
     }
     BoxWatch::ClickDefaultButton(open_box);
   });
-  click_through_window(form_->Button1);
-  QCOMPARE(Lines(watch_->Take()), box);
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  click_through_window(form_->Button1());
+  QCOMPARE(Lines(watch()->Take()), box);
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
   QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
 }
 
@@ -726,21 +718,21 @@ void MainWindowTest::ReportsFaults() {
   QFETCH(QString, component);
   QFETCH(QString, button);
   QFETCH(QStringList, boxes);
-  Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->Button2);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("3183.099 Ohm"));
+  Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->Button2());
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("3183.099 Ohm"));
   const QString reactance = Digits(form_->Reactance);
 
   Calculate(frequency, component, form_->findChild<QPushButton*>(button));
-  QCOMPARE(Lines(watch_->Take()), Lines(boxes));
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("3183.099 Ohm"));
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Lines(watch()->Take()), Lines(boxes));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("3183.099 Ohm"));
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
   QCOMPARE(Digits(form_->Reactance), reactance);
   QVERIFY(form_->isVisible());
 
-  Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->Button1);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("0.031 Ohm"));
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
-  QVERIFY(watch_->Take().isEmpty());
+  Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->Button1());
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("0.031 Ohm"));
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
+  QVERIFY(watch()->Take().isEmpty());
 }
 
 void MainWindowTest::UnderflowOfInductiveReactanceIsZero_data() {
@@ -753,60 +745,77 @@ void MainWindowTest::UnderflowOfInductiveReactanceIsZero_data() {
 void MainWindowTest::UnderflowOfInductiveReactanceIsZero() {
   QFETCH(int, unit);
   QFETCH(QString, result);
-  form_->ComboBox2->setCurrentIndex(unit);
+  form_->ComboBox2()->setCurrentIndex(unit);
   Calculate(QStringLiteral("1e-3000"), QStringLiteral("1e-3000"),
-            form_->Button1);
-  QVERIFY(watch_->Take().isEmpty());
-  QCOMPARE(form_->Edit7->text(), result);
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+            form_->Button1());
+  QVERIFY(watch()->Take().isEmpty());
+  QCOMPARE(form_->Edit7()->text(), result);
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
   QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
 }
 
 // An XL of 2π × 10^4929 ohms is finite, but not in milliohms.
 void MainWindowTest::MilliOhmOverflowAfterCalculation() {
-  form_->ComboBox2->setCurrentIndex(1);
-  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1);
-  QCOMPARE(Lines(watch_->Take()),
+  form_->ComboBox2()->setCurrentIndex(1);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1());
+  QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
   QVERIFY2(form_->Reactance > 6.28e4929L && form_->Reactance < 6.29e4929L,
            qPrintable(Digits(form_->Reactance)));
-  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929"));
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929"));
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
 }
 
 void MainWindowTest::MilliOhmOverflowOnChange() {
-  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
-  form_->ComboBox2->setFocus(Qt::TabFocusReason);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1());
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  form_->ComboBox2()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Up);
-  QCOMPARE(Lines(watch_->Take()),
+  QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
-  QCOMPARE(form_->ComboBox2->currentIndex(), 1);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
-  QCOMPARE(form_->Label13->text(), QStringLiteral("Trelvand XL:"));
+  QCOMPARE(form_->ComboBox2()->currentIndex(), 1);
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
   Press(Qt::Key_Down);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
   Press(Qt::Key_Down);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral(" 6.3E+4926 KOhm"));
-  QVERIFY(watch_->Take().isEmpty());
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4926 KOhm"));
+  QVERIFY(watch()->Take().isEmpty());
 }
 
 // --- The multiplier box ----------------------------------------------------
 
+// The unit that the result text ends in is the box's item of the same
+// index; "[OFF]" and every index past the items write no text.
+void MainWindowTest::DisplayUnitsAreTheBoxItems() {
+  const calc::Extended one = calc::ReadValue("1").value;
+  const TComboBox* box = form_->ComboBox2();
+  QCOMPARE(box->itemText(0), QStringLiteral("[OFF]"));
+  QVERIFY(!calc::MultiplierText(one, 0).has_value());
+  for (int i = 1; i < box->count(); ++i) {
+    const std::optional<std::string> text = calc::MultiplierText(one, i);
+    QVERIFY2(text.has_value(), qPrintable(box->itemText(i)));
+    const QString unit =
+        QString::fromStdString(*text).section(QLatin1Char(' '), -1);
+    QCOMPARE(unit, box->itemText(i));
+  }
+  QVERIFY(!calc::MultiplierText(one, box->count()).has_value());
+}
+
 void MainWindowTest::ProgramSelectionIsSilent() {
-  QSignalSpy changes(form_->ComboBox2, &TComboBox::Change);
-  for (int index : {0, 1, 3, 4, 2}) form_->ComboBox2->setCurrentIndex(index);
-  form_->ComboBox2->setEditText(QStringLiteral("x"));
+  QSignalSpy changes(form_->ComboBox2(), &TComboBox::Change);
+  for (int index : {0, 1, 3, 4, 2}) form_->ComboBox2()->setCurrentIndex(index);
+  form_->ComboBox2()->setEditText(QStringLiteral("x"));
   QCOMPARE(changes.count(), 0);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
 }
 
 // One change per step, none at either end; the edit part shows the item
 // before the change fires; "[OFF]" leaves the field.
 void MainWindowTest::ArrowKeysInClosedBox() {
-  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
   RecordChanges();
-  form_->ComboBox2->setFocus(Qt::TabFocusReason);
+  form_->ComboBox2()->setFocus(Qt::TabFocusReason);
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Down);
   for (int i = 0; i < 5; ++i) Press(Qt::Key_Up);
   QCOMPARE(Lines(changes_), Lines(QStringList({
@@ -836,12 +845,12 @@ void MainWindowTest::ChoosingBeforeAnyCalculation() {
   RecordChanges();
   ChooseInList(index);
   QCOMPARE(Lines(changes_), change);
-  QCOMPARE(form_->ComboBox2->currentIndex(), index);
+  QCOMPARE(form_->ComboBox2()->currentIndex(), index);
 }
 
 void MainWindowTest::ArrowKeysInOpenList() {
   RecordChanges();
-  TComboBox* box = form_->ComboBox2;
+  TComboBox* box = form_->ComboBox2();
   box->setFocus(Qt::TabFocusReason);
   box->showPopup();
   QAbstractItemView* list = box->view();
@@ -871,8 +880,8 @@ void MainWindowTest::OpenListClosesOn_data() {
 
 void MainWindowTest::OpenListClosesOn() {
   QFETCH(QString, key);
-  QSignalSpy changes(form_->ComboBox2, &TComboBox::Change);
-  TComboBox* box = form_->ComboBox2;
+  QSignalSpy changes(form_->ComboBox2(), &TComboBox::Change);
+  TComboBox* box = form_->ComboBox2();
   box->setFocus(Qt::TabFocusReason);
   box->showPopup();
   QAbstractItemView* list = box->view();
@@ -884,7 +893,7 @@ void MainWindowTest::OpenListClosesOn() {
   QCOMPARE(changes.count(), 0);
   QCOMPARE(box->currentIndex(), 2);
   QVERIFY(form_->isVisible());
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
   QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
 }
 
@@ -911,9 +920,9 @@ void MainWindowTest::TypingLeavesNoItemSelected_data() {
 void MainWindowTest::TypingLeavesNoItemSelected() {
   QFETCH(QString, typed);
   QFETCH(QString, end);
-  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
   RecordChanges();
-  TComboBox* box = form_->ComboBox2;
+  TComboBox* box = form_->ComboBox2();
   box->setFocus(Qt::TabFocusReason);
   box->lineEdit()->selectAll();
   Type(typed);
@@ -930,12 +939,12 @@ void MainWindowTest::TypingLeavesNoItemSelected() {
   QCOMPARE(box->currentIndex(), -1);
   QCOMPARE(box->lineEdit()->text(), typed);
   QCOMPARE(box->count(), 5);
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
 }
 
 void MainWindowTest::DeletingCuttingPastingAreChanges() {
   RecordChanges();
-  TComboBox* box = form_->ComboBox2;
+  TComboBox* box = form_->ComboBox2();
   box->setFocus(Qt::TabFocusReason);
   QLineEdit* edit = box->lineEdit();
   edit->setCursorPosition(3);
@@ -970,13 +979,13 @@ void MainWindowTest::ChangeAfterErrorShowsEarlierResult_data() {
 void MainWindowTest::ChangeAfterErrorShowsEarlierResult() {
   QFETCH(bool, calculated_before);
   QFETCH(QString, shown);
-  if (calculated_before) QTest::mouseClick(form_->Button2, Qt::LeftButton);
-  Calculate(QStringLiteral("x"), QStringLiteral("100u"), form_->Button2);
-  QCOMPARE(Lines(watch_->Take()), InvalidInputBox(1));
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("Error"));
-  form_->ComboBox2->setFocus(Qt::TabFocusReason);
+  if (calculated_before) QTest::mouseClick(form_->Button2(), Qt::LeftButton);
+  Calculate(QStringLiteral("x"), QStringLiteral("100u"), form_->Button2());
+  QCOMPARE(Lines(watch()->Take()), InvalidInputBox(1));
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("Error"));
+  form_->ComboBox2()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Down);
-  QCOMPARE(form_->Edit7->text(), shown);
+  QCOMPARE(form_->Edit7()->text(), shown);
 }
 
 // --- The edits --------------------------------------------------------------
@@ -997,7 +1006,7 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
   auto* edit = form_->findChild<TEdit*>(name);
   QVERIFY(edit != nullptr);
   if (way == "click") {
-    form_->Button1->setFocus(Qt::OtherFocusReason);
+    form_->Button1()->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
                       QPoint(edit->width() - 10, edit->height() / 2));
   } else {
@@ -1083,9 +1092,9 @@ void MainWindowTest::TextsHaveNoLengthLimit() {
 // Leading blanks are skipped however many there are.
 void MainWindowTest::LongFrequencyTextIsReadWhole() {
   Calculate(QString(33000, QLatin1Char(' ')) + QStringLiteral("50"),
-            QStringLiteral("100u"), form_->Button2);
-  QVERIFY(watch_->Take().isEmpty());
-  QCOMPARE(form_->Edit7->text(), QStringLiteral("31.831 Ohm"));
+            QStringLiteral("100u"), form_->Button2());
+  QVERIFY(watch()->Take().isEmpty());
+  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
   QCOMPARE(Digits(form_->Reactance), QStringLiteral("31.830988618379067154"));
 }
 

@@ -13,15 +13,16 @@
 #include <cmath>
 #include <functional>
 
-#include "box_watch.h"
+#include "box_test.h"
 #include "ui/message_box.h"
+
+using window::ShowErrorBox;
+using window::TMessageBox;
 
 namespace {
 
 const QString kTitle = QStringLiteral("Abc");
 const QString kInvalid = QStringLiteral("Error, invalid input data [4] !");
-
-int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 QPushButton* OnlyButton(QWidget* box) {
   const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
@@ -59,14 +60,10 @@ void ShowAndInspect(BoxWatch* watch, const QString& text,
   QCOMPARE(watch->Take().size(), 1);
 }
 
-class MessageBoxTest : public QObject {
+class MessageBoxTest : public BoxTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
-  void init();
-  void cleanup();
-
   void ShowsCaptionTextAndOneDefaultOk();
   void Closes_data();
   void Closes();
@@ -74,31 +71,10 @@ class MessageBoxTest : public QObject {
   void MeasuresFollowFont_data();
   void MeasuresFollowFont();
   void ErrorBoxHasStopIconAndOk();
-
- private:
-  BoxWatch* watch_ = nullptr;
 };
 
-void MessageBoxTest::initTestCase() {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(12);
-  QApplication::setFont(font);
-}
-
-void MessageBoxTest::init() { watch_ = new BoxWatch; }
-
-void MessageBoxTest::cleanup() {
-  const QStringList left = watch_->Take();
-  delete watch_;
-  watch_ = nullptr;
-  if (!left.isEmpty()) {
-    QFAIL(qPrintable(QStringLiteral("unexpected boxes: ") +
-                     left.join(QStringLiteral("; "))));
-  }
-}
-
 void MessageBoxTest::ShowsCaptionTextAndOneDefaultOk() {
-  ShowAndInspect(watch_, kInvalid, [](TMessageBox* box) {
+  ShowAndInspect(watch(), kInvalid, [](TMessageBox* box) {
     QVERIFY(box != nullptr);
     QCOMPARE(
         DescribeBox(box),
@@ -130,7 +106,7 @@ void MessageBoxTest::Closes_data() {
 
 void MessageBoxTest::Closes() {
   QFETCH(QString, way);
-  watch_->CloseWith([way](QWidget* box) {
+  watch()->CloseWith([way](QWidget* box) {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus != nullptr && focus->window() == box);
     if (way == "return") QTest::keyClick(focus, Qt::Key_Return);
@@ -142,14 +118,14 @@ void MessageBoxTest::Closes() {
     if (way == "close") box->close();
   });
   TMessageBox::Show(nullptr, kTitle, kInvalid);
-  QCOMPARE(watch_->Take(),
+  QCOMPARE(watch()->Take(),
            QStringList{QStringLiteral("TMessageBox, no icon, \"Abc\", [OK]: ") +
                        kInvalid});
 }
 
 void MessageBoxTest::CtrlCCopiesText() {
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  ShowAndInspect(watch_, kInvalid, [](TMessageBox* box) {
+  ShowAndInspect(watch(), kInvalid, [](TMessageBox* box) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), kInvalid);
@@ -172,7 +148,7 @@ void MessageBoxTest::MeasuresFollowFont_data() {
 
 void MessageBoxTest::MeasuresFollowFont() {
   QFETCH(QString, text);
-  ShowAndInspect(watch_, text, [&text](TMessageBox* box) {
+  ShowAndInspect(watch(), text, [&text](TMessageBox* box) {
     const QFontMetrics metrics(box->font());
     const int w = metrics.horizontalAdvance(QStringLiteral(
                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
@@ -210,9 +186,9 @@ void MessageBoxTest::MeasuresFollowFont() {
 
     // The button.
     const int button_width =
-        std::max(Round(12.5 * w), metrics.horizontalAdvance(ok->text()) + 8);
-    QCOMPARE(button.size(), QSize(button_width, Round(1.75 * h)));
-    QCOMPARE(button.top(), h + text_rect.height() + Round(1.25 * h));
+        std::max(qRound(12.5 * w), metrics.horizontalAdvance(ok->text()) + 8);
+    QCOMPARE(button.size(), QSize(button_width, qRound(1.75 * h)));
+    QCOMPARE(button.top(), h + text_rect.height() + qRound(1.25 * h));
     // The client area.
     const int width = std::max(text_rect.width(), button_width) + 4 * w;
     QCOMPARE(box->size(), QSize(width, button.bottom() + 1 + h));
@@ -225,13 +201,13 @@ void MessageBoxTest::MeasuresFollowFont() {
 }
 
 void MessageBoxTest::ErrorBoxHasStopIconAndOk() {
-  watch_->CloseWith([](QWidget* box) {
+  watch()->CloseWith([](QWidget* box) {
     ExpectCentred(box);
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
     BoxWatch::ClickDefaultButton(box);
   });
   ShowErrorBox(nullptr, kTitle, QStringLiteral("Gleitkommaüberlauf."));
-  QCOMPARE(watch_->Take(),
+  QCOMPARE(watch()->Take(),
            QStringList{QStringLiteral(
                "ErrorBox, critical icon, \"Abc\", [OK]: Gleitkommaüberlauf.")});
 }

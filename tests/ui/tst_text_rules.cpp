@@ -1,10 +1,19 @@
 // The window's text rules: the application title cut from the program
-// file's name, the error box text made from a fault's message, and the 8-bit
-// text that the number reader is given for what the user typed.
+// file's name, the German message of each arithmetic fault and the error box
+// text made from a message, and the 8-bit text that the number reader is
+// given for what the user typed.
 #include <QTest>
 
 #include "ui/application_title.h"
+#include "ui/error_box_text.h"
 #include "ui/windows1252.h"
+
+using window::ApplicationTitle;
+using window::ErrorBoxText;
+using window::FaultMessage;
+using window::ToWindows1252;
+
+Q_DECLARE_METATYPE(calc::FloatFault)
 
 class TextRulesTest : public QObject {
   Q_OBJECT
@@ -12,6 +21,8 @@ class TextRulesTest : public QObject {
  private slots:
   void ApplicationTitleOfProgramFile_data();
   void ApplicationTitleOfProgramFile();
+  void FaultMessages_data();
+  void FaultMessages();
   void ErrorBoxTextEndsInPoint_data();
   void ErrorBoxTextEndsInPoint();
   void Windows1252Bytes_data();
@@ -43,6 +54,26 @@ void TextRulesTest::ApplicationTitleOfProgramFile() {
   QFETCH(QString, program_file);
   QFETCH(QString, title);
   QCOMPARE(ApplicationTitle(program_file), title);
+}
+
+// The whole text of the error box for each fault the core reports.
+void TextRulesTest::FaultMessages_data() {
+  QTest::addColumn<calc::FloatFault>("fault");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("invalid operation")
+      << calc::FloatFault::kInvalidOperation
+      << QStringLiteral("Ungültige Gleitkommaoperation.");
+  QTest::newRow("division by zero")
+      << calc::FloatFault::kDivisionByZero
+      << QStringLiteral("Gleitkommadivision durch Null.");
+  QTest::newRow("overflow")
+      << calc::FloatFault::kOverflow << QStringLiteral("Gleitkommaüberlauf.");
+}
+
+void TextRulesTest::FaultMessages() {
+  QFETCH(calc::FloatFault, fault);
+  QFETCH(QString, shown);
+  QCOMPARE(ErrorBoxText(FaultMessage(fault)), shown);
 }
 
 void TextRulesTest::ErrorBoxTextEndsInPoint_data() {
