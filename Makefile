@@ -4,11 +4,15 @@
 #   make bench  the benchmarks (figures printed)
 #   make fuzz   a libFuzzer run of FUZZ_SECONDS seconds
 #   make asan   the numeric core's tests under ASan and UBSan
+#   make test-aarch64   every target built for 64-bit Arm, every test run
+#                       under qemu-aarch64 (set-up included)
+#   make bench-aarch64  the benchmarks of that build under qemu-aarch64
 
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test asan bench fuzz screenshot clean
+.PHONY: deps build run test asan bench fuzz screenshot clean \
+	deps-aarch64 build-aarch64 test-aarch64 bench-aarch64
 
 deps:
 	@scripts/install-deps
@@ -35,6 +39,19 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzer build/fuzz $(FUZZ_SECONDS)
+
+deps-aarch64:
+	@scripts/install-deps --aarch64
+
+build-aarch64: deps-aarch64
+	cmake --preset aarch64 >/dev/null
+	cmake --build --preset aarch64 -j $(JOBS)
+
+test-aarch64: build-aarch64
+	ctest --preset aarch64 -j $(JOBS)
+
+bench-aarch64: build-aarch64
+	scripts/run-benchmarks build/aarch64 qemu-aarch64 -L /
 
 screenshot: build
 	scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png

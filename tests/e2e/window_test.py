@@ -4,10 +4,12 @@ user: its window's caption, size and place, the start focus and the tab
 order, calculations from the keyboard, the message box for unusable input,
 the background picture on the screen, and closing with exit code 0.
 
-    window_test.py PROGRAM PICTURE_DUMP
+    window_test.py [--emulator=WORD]... PROGRAM PICTURE_DUMP
 
 PICTURE_DUMP writes the background picture as the program paints it to a PPM
-file. Runs inside an X server with a window manager (scripts/with-x-server);
+file. The words of --emulator, in order, start both programs when they are
+built for another processor (qemu-aarch64 and its options); the emulated
+program keeps the process id that its window carries. Runs inside an X server with a window manager (scripts/with-x-server);
 every check that fails is reported, and the exit code is 1 if any did.
 """
 
@@ -54,9 +56,9 @@ def invalid_input(position):
 
 
 class WindowTest:
-    def __init__(self, program, picture_dump, out_dir):
-        self.program = program
-        self.picture_dump = picture_dump
+    def __init__(self, emulator, program, picture_dump, out_dir):
+        self.program = emulator + [program]
+        self.picture_dump = emulator + [picture_dump]
         self.out_dir = out_dir
         self.failures = []
         self.process = None
@@ -86,7 +88,7 @@ class WindowTest:
 
     def start(self):
         self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([self.program], stdout=self.log,
+        self.process = subprocess.Popen(self.program, stdout=self.log,
                                         stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL)
         windows = x.poll(lambda: x.visible_windows(self.process.pid),
@@ -291,7 +293,7 @@ class WindowTest:
     def run(self):
         with tempfile.TemporaryDirectory() as tmp:
             dump = os.path.join(tmp, "picture.ppm")
-            subprocess.run([self.picture_dump, dump], check=True, timeout=60)
+            subprocess.run(self.picture_dump + [dump], check=True, timeout=60)
             with open(dump, "rb") as f:
                 self.expected_picture = images.read_ppm(f.read())
         try:
@@ -327,13 +329,16 @@ class WindowTest:
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    emulator = [a[len("--emulator="):] for a in args if a.startswith("--emulator=")]
+    args = [a for a in args if not a.startswith("--emulator=")]
+    if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
         print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
         return 2
-    return WindowTest(sys.argv[1], sys.argv[2], os.getcwd()).run()
+    return WindowTest(emulator, args[0], args[1], os.getcwd()).run()
 
 
 if __name__ == "__main__":
