@@ -110,11 +110,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintSummary() const {
-    std::printf("\nSummary (target: each ratio at least 3.0)\n");
-    Ratio("ReadValue vs strtold", "BM_Strtold", "BM_ReadValue");
-    Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12",
-          "BM_FormatFixed/12");
-    Ratio("FormatFixed(x, 3) vs %.3Lf", "BM_Snprintf/3", "BM_FormatFixed/3");
+    std::printf("\nSummary (glibc time / core time, with the target)\n");
+    Ratio("ReadValue vs strtold", "BM_Strtold", "BM_ReadValue", 3);
+    Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12", "BM_FormatFixed/12",
+          5);
+    Ratio("FormatFixed(x, 3) vs %.3Lf", "BM_Snprintf/3", "BM_FormatFixed/3", 5);
     PerByte("BM_ReadValueLong/1024", 1 << 10);
     PerByte("BM_ReadValueLong/1048576", 1 << 20);
   }
@@ -125,11 +125,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return it == ns_.end() ? 0 : it->second;
   }
   void Ratio(const char* label, const std::string& glibc,
-             const std::string& core) const {
+             const std::string& core, double target) const {
     const double g = Get(glibc), c = Get(core);
     if (g > 0 && c > 0) {
-      std::printf("  %-32s %6.2fx faster (%s)\n", label, g / c,
-                  g / c >= 3 ? "meets the target" : "MISSES the target");
+      std::printf("  %-32s %6.2fx faster (target %.0fx: %s)\n", label, g / c,
+                  target, g / c >= target ? "met" : "MISSED");
     }
   }
   void PerByte(const std::string& name, double bytes) const {

@@ -1,17 +1,22 @@
-// libFuzzer target: any byte string must give a reading or a FloatError from
-// ReadValue, the same as the full reader alone gives (bits, position, fault),
-// and FormatFixed must write any 80-bit pattern without fault.
+// libFuzzer target: any byte string must give a reading or an overflow from
+// ReadValue; the readings of two texts (the input split at its first
+// newline, as the frequency and the component field) must go through both
+// reactance formulas and every display unit with no fault but the ones those
+// operations name; and FormatFixed must write any 80-bit pattern without
+// fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "calc/extended.h"
 #include "calc/extended_bits.h"
+#include "calc/multiplier.h"
 #include "calc/number_text.h"
+#include "calc/reactance.h"
 #include "calc/value_reader.h"
-#include "calc/value_reader_internal.h"
 
 namespace {
 
@@ -20,6 +25,8 @@ namespace {
   (void)what;
 }
 
+// A result text of FormatFixed: at most a sign, 37 integer digits, the point
+// and the decimals, or one of the fixed forms, from these characters only.
 void CheckText(const std::string& text) {
   if (text.empty() || text.size() > 120) Fail("length");
   for (char c : text) {
@@ -31,18 +38,73 @@ void CheckText(const std::string& text) {
   }
 }
 
-// What a reader makes of the text, as bytes that can be compared.
-std::string Outcome(calc::ValueReading (*read)(std::string_view),
-                    std::string_view text) {
+bool SignOf(calc::Extended v) {
+  return (calc::BitsOf(v).sign_exponent & calc::kSignBit) != 0;
+}
+
+// The reading of one field; std::nullopt for a text the window turns away
+// (rejected, zero) or one whose value overflows.
+std::optional<calc::Extended> Read(std::string_view text) {
   try {
-    const calc::ValueReading reading = read(text);
-    const calc::ExtendedBits bits = calc::BitsOf(reading.value);
-    std::string outcome(reinterpret_cast<const char*>(&bits.significand), 8);
-    outcome.append(reinterpret_cast<const char*>(&bits.sign_exponent), 2);
-    return outcome + std::to_string(reading.rejected_at.value_or(-1));
+    const calc::ValueReading reading = calc::ReadValue(text);
+    if (reading.rejected_at) {
+      if (reading.value != 0) Fail("rejected value");
+      if (*reading.rejected_at < 0 ||
+          static_cast<std::size_t>(*reading.rejected_at) > text.size() + 1) {
+        Fail("position");
+      }
+      return std::nullopt;
+    }
+    if (reading.value == 0) return std::nullopt;  // underflowed to zero
+    CheckText(calc::FormatFixed(reading.value, 12));
+    CheckText(calc::FormatFixed(reading.value, 3));
+    return reading.value;
   } catch (const calc::FloatError& error) {
+    if (error.fault() != calc::FloatFault::kOverflow) Fail("reader fault");
     calc::ResetFloatingPointUnit();
-    return error.what();
+    return std::nullopt;
+  }
+}
+
+// What the window does with a reactance: the twelve-decimal text and the
+// text of every item of the multiplier box, also the ones without a unit.
+void Show(calc::Extended reactance) {
+  CheckText(calc::FormatFixed(reactance, 12));
+  for (int index = -1; index <= 5; ++index) {
+    try {
+      const std::optional<std::string> text =
+          calc::MultiplierText(reactance, index);
+      if (text.has_value() != (index >= 1 && index <= 4)) Fail("unit entry");
+    } catch (const calc::FloatError& error) {
+      // Only the division by the milli factor can leave the range.
+      if (error.fault() != calc::FloatFault::kOverflow || index != 1) {
+        Fail("multiplier fault");
+      }
+      calc::ResetFloatingPointUnit();
+    }
+  }
+}
+
+void Calculate(calc::Extended frequency, calc::Extended component) {
+  const bool sign = SignOf(frequency) != SignOf(component);
+  try {
+    const calc::Extended xl = calc::InductiveReactance(frequency, component);
+    if (SignOf(xl) != sign) Fail("sign of XL");
+    Show(xl);
+  } catch (const calc::FloatError& error) {
+    if (error.fault() != calc::FloatFault::kOverflow) Fail("XL fault");
+    calc::ResetFloatingPointUnit();
+  }
+  try {
+    const calc::Extended xc = calc::CapacitiveReactance(frequency, component);
+    if (SignOf(xc) != sign) Fail("sign of XC");
+    Show(xc);
+  } catch (const calc::FloatError& error) {
+    // A product that underflowed to zero divides by zero.
+    if (error.fault() == calc::FloatFault::kInvalidOperation) {
+      Fail("XC fault");
+    }
+    calc::ResetFloatingPointUnit();
   }
 }
 
@@ -52,25 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   calc::ResetFloatingPointUnit();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  try {
-    const calc::ValueReading reading = calc::ReadValue(text);
-    if (reading.rejected_at && reading.value != 0) Fail("rejected value");
-    if (reading.rejected_at &&
-        (*reading.rejected_at < 0 ||
-         static_cast<std::size_t>(*reading.rejected_at) > size + 1)) {
-      Fail("position");
-    }
-    CheckText(calc::FormatFixed(reading.value, 12));
-    CheckText(calc::FormatFixed(reading.value, 3));
-  } catch (const calc::FloatError& error) {
-    if (error.fault() != calc::FloatFault::kOverflow) Fail("fault kind");
-    calc::ResetFloatingPointUnit();
-  }
+  const std::optional<calc::Extended> whole = Read(text);
 
-  if (Outcome(calc::ReadValue, text) !=
-      Outcome(calc::internal::ReadValueFully, text)) {
-    Fail("the fast path and the full reader disagree");
+  // Without a newline both fields hold the whole text.
+  const std::size_t newline = text.find('\n');
+  std::optional<calc::Extended> frequency = whole, component = whole;
+  if (newline != std::string_view::npos) {
+    frequency = Read(text.substr(0, newline));
+    component = Read(text.substr(newline + 1));
   }
+  if (frequency && component) Calculate(*frequency, *component);
 
   // The first ten bytes as a raw extended pattern, the next as a count of
   // decimals.

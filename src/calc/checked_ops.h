@@ -36,7 +36,12 @@ inline constexpr std::uint16_t kStatusFaults =
 
 // Throws the FloatError for the fault bits of a status word; the invalid
 // operation wins over the others, as the unit reports it first.
-[[noreturn]] void ThrowFloatFault(std::uint16_t status);
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowFloatFault(
+    std::uint16_t status) {
+  if (status & kStatusInvalid) throw FloatError(FloatFault::kInvalidOperation);
+  if (status & kStatusZeroDivide) throw FloatError(FloatFault::kDivisionByZero);
+  throw FloatError(FloatFault::kOverflow);
+}
 
 inline void CheckStatus(std::uint16_t status) {
   if (__builtin_expect((status & kStatusFaults) != 0, 0)) {

@@ -3,8 +3,6 @@
 #include <cfenv>
 #include <cstdint>
 
-#include "calc/checked_ops.h"
-
 namespace calc {
 
 const char* FloatError::what() const noexcept {
@@ -27,12 +25,6 @@ void ResetFloatingPointUnit() noexcept {
   // The SSE unit keeps its own flags; clear them too so that no stale flag
   // outlives a fault.
   std::feclearexcept(FE_ALL_EXCEPT);
-}
-
-void ThrowFloatFault(std::uint16_t status) {
-  if (status & kStatusInvalid) throw FloatError(FloatFault::kInvalidOperation);
-  if (status & kStatusZeroDivide) throw FloatError(FloatFault::kDivisionByZero);
-  throw FloatError(FloatFault::kOverflow);
 }
 
 }  // namespace calc

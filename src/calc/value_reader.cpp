@@ -1,15 +1,14 @@
 #include "calc/value_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "calc/checked_ops.h"
 #include "calc/powers_of_ten.h"
 #include "calc/unit_prefixes.h"
-#include "calc/value_reader_internal.h"
 
 namespace calc {
 namespace {
@@ -29,27 +28,9 @@ constexpr std::array<unsigned char, 256> MakeMarks() {
 }
 constexpr std::array<unsigned char, 256> kMarks = MakeMarks();
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of eight bytes that are all digits, the first the most
-// significant; false if any is not a digit. The arithmetic works on all
-// eight lanes at once (bytes in little-endian order).
-bool ReadEightDigits(const char* p, std::uint64_t& value) {
-  std::uint64_t chunk;
-  std::memcpy(&chunk, p, 8);
-  // Every byte 0x30-0x39: its high nibble is 3, and adding 6 keeps it 3.
-  if ((chunk & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
-      ((chunk + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) !=
-          0x3030303030303030ULL) {
-    return false;
-  }
-  chunk -= 0x3030303030303030ULL;
-  chunk = chunk * 10 + (chunk >> 8);  // pairs of digits in every other byte
-  value =
-      (((chunk & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-       (((chunk >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-      32;
-  return true;
+// The value of a digit byte, or a number above 9 for every other byte.
+unsigned DigitValue(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
 int PositionOf(std::size_t index) {
@@ -69,7 +50,7 @@ constexpr Extended kDigitsVanishFrom =
 
 // round(round(v * 10) + d) for a finite v of at most kSafeMantissaDigits
 // digits; the addition, which cannot change the result from 2^68 on, is left
-// out there, which shortens the chain of dependent x87 operations.
+// out there, which shortens the chain of dependent operations.
 Extended TimesTenPlus(Extended v, unsigned d) {
   const Extended t = v * 10;
   return t < kDigitsVanishFrom ? t + kDigitValues[d] : t;
@@ -80,13 +61,16 @@ Extended TimesTenPlus(Extended v, unsigned d) {
 // checked.
 constexpr std::size_t kSafeMantissaDigits = 4900;
 
-// Largest v for which v * 10 + 9, or v * 10^8 + 99999999, still fits in 64
-// bits: up to there the extended steps v * 10 + d are exact, so integer
-// arithmetic gives the same bits much faster.
+// 10^19 - 1 < 2^64 = 18446744073709551616: the first 19 digits, whatever
+// they are, give an integer that 64 bits hold, so the scan takes them in
+// as it passes them.
+constexpr std::size_t kMaxUint64DecimalDigits = 19;
+
+// Largest v for which v * 10 + 9 still fits in 64 bits: up to there the
+// extended steps v * 10 + d are exact, so integer arithmetic gives the same
+// bits.
 constexpr std::uint64_t kExactLimit =
     (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
-constexpr std::uint64_t kExactEightLimit =
-    (std::numeric_limits<std::uint64_t>::max() - 99'999'999) / 100'000'000;
 
 // The exponent's digits are taken at their full value, saturated far beyond
 // any effective exponent that still matters: the bound exceeds the longest
@@ -94,9 +78,9 @@ constexpr std::uint64_t kExactEightLimit =
 // digits keeps every comparison with the limit right.
 constexpr std::int64_t kExponentSaturation = 100'000'000'000'000'000;
 
-// A number text taken apart, or the position at which it stopped being one.
-// Filled by ReadNumberText: error_position always, the rest only for a
-// well-formed text (left uninitialised otherwise).
+// A number text taken apart by the one scan over it, or the position at
+// which it stopped being one. error_position is always set, the rest only
+// for a well-formed text.
 struct NumberText {
   int error_position;  // 0 when the text is well-formed
   bool negative;
@@ -106,10 +90,23 @@ struct NumberText {
   std::size_t integer_count;
   const char* fraction_digits;
   std::size_t fraction_count;
+  // The integer formed by the first `leading_count` digits of the mantissa
+  // (integer then fraction digits, leading zeros included), at most
+  // kMaxUint64DecimalDigits of them.
+  std::uint64_t leading;
+  std::size_t leading_count;
 };
 
-const char* SkipDigits(const char* p, const char* end) {
-  while (p != end && IsDigit(*p)) ++p;
+// Digits from p on: the first `budget` of them are taken into `value`;
+// returns the end of the digits.
+const char* ScanDigits(const char* p, const char* end, std::size_t& budget,
+                       std::uint64_t& value) {
+  for (; p != end && budget != 0; ++p, --budget) {
+    const unsigned d = DigitValue(*p);
+    if (d > 9) return p;
+    value = value * 10 + d;
+  }
+  while (p != end && DigitValue(*p) <= 9) ++p;
   return p;
 }
 
@@ -120,7 +117,7 @@ const char* SkipDigits(const char* p, const char* end) {
 // else a point and a letter are both wrong), and a byte there is the first of
 // its kind, since nothing but blanks, a sign and digits came before it. So
 // one pass over the original text suffices and nothing moves.
-void ReadNumberText(std::string_view text, bool letters_are_points,
+void ScanNumberText(std::string_view text, bool letters_are_points,
                     NumberText& number) {
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -136,11 +133,13 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
   // end.
   if (p == end) return fail_at(end);
 
+  std::size_t budget = kMaxUint64DecimalDigits;
+  number.leading = 0;
   number.inner_prefix = nullptr;
   number.integer_digits = p;
-  p = SkipDigits(p, end);
+  p = ScanDigits(p, end, budget, number.leading);
   number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
-  number.fraction_digits = nullptr;
+  number.fraction_digits = p;
   number.fraction_count = 0;
   if (p != end) {
     const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
@@ -148,11 +147,12 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
     if (*p == '.' || mark == kCommaMark || (letter && letters_are_points)) {
       if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
       number.fraction_digits = ++p;
-      p = SkipDigits(p, end);
+      p = ScanDigits(p, end, budget, number.leading);
       number.fraction_count =
           static_cast<std::size_t>(p - number.fraction_digits);
     }
   }
+  number.leading_count = kMaxUint64DecimalDigits - budget;
 
   std::int64_t exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
@@ -160,8 +160,8 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
     bool exponent_negative = false;
     if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
     const char* const start = p;
-    for (; p != end && IsDigit(*p); ++p) {
-      if (exponent < kExponentSaturation) exponent = exponent * 10 + (*p - '0');
+    for (unsigned d; p != end && (d = DigitValue(*p)) <= 9; ++p) {
+      if (exponent < kExponentSaturation) exponent = exponent * 10 + d;
     }
     if (p == start) return fail_at(p);
     if (exponent > kExponentSaturation) exponent = kExponentSaturation;
@@ -177,26 +177,19 @@ void ReadNumberText(std::string_view text, bool letters_are_points,
   number.exponent = exponent - fraction_count;
 }
 
-// v = v * 10 + d over the integer and then the fraction digits, each step
-// rounded to extended. Up to 2^64 the steps are exact, so integer arithmetic
-// takes them, eight digits at a time where it can; from the
-// kSafeMantissaDigits-th significant digit on, where the mantissa can leave
-// the extended range, each step is checked.
-Extended MantissaOf(const NumberText& number) {
-  std::uint64_t exact = 0;
+// The mantissa of a number whose digits did not all fit into `leading`:
+// v = v * 10 + d goes on over the digits after those, each step rounded to
+// extended. Up to 2^64 the steps are exact, so integer arithmetic takes
+// them; from the kSafeMantissaDigits-th significant digit on, where the
+// mantissa can leave the extended range, each step is checked.
+[[gnu::noinline]] Extended LongMantissaOf(const NumberText& number) {
+  std::uint64_t exact = number.leading;
   bool inexact = false;
   Extended mantissa = 0;
   std::size_t inexact_steps = 0;
   const auto take = [&](const char* digits, std::size_t count) {
-    std::size_t i = 0;
-    std::uint64_t eight;
-    for (; count - i >= 8 && exact <= kExactEightLimit &&
-           ReadEightDigits(digits + i, eight);
-         i += 8) {
-      exact = exact * 100'000'000 + eight;
-    }
-    for (; i < count; ++i) {
-      const unsigned d = static_cast<unsigned>(digits[i] - '0');
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned d = DigitValue(digits[i]);
       if (!inexact) {
         if (exact <= kExactLimit) {
           exact = exact * 10 + d;
@@ -213,10 +206,25 @@ Extended MantissaOf(const NumberText& number) {
       }
     }
   };
-  take(number.integer_digits, number.integer_count);
-  take(number.fraction_digits, number.fraction_count);
+  // The scan took the first leading_count digits, integer digits first.
+  const std::size_t taken_integer =
+      std::min(number.leading_count, number.integer_count);
+  take(number.integer_digits + taken_integer,
+       number.integer_count - taken_integer);
+  const std::size_t taken_fraction = number.leading_count - taken_integer;
+  take(number.fraction_digits + taken_fraction,
+       number.fraction_count - taken_fraction);
   return inexact ? mantissa : static_cast<Extended>(exact);
 }
+
+Extended MantissaOf(const NumberText& number) {
+  if (number.leading_count == number.integer_count + number.fraction_count) {
+    return static_cast<Extended>(number.leading);
+  }
+  return LongMantissaOf(number);
+}
+
+Extended Divide(Extended a, Extended b) { return a / b; }
 
 Extended ValueOf(const NumberText& number) {
   Extended value = MantissaOf(number);
@@ -229,129 +237,17 @@ Extended ValueOf(const NumberText& number) {
     value =
         ScaleByPowerOfTen(value, static_cast<int>(exponent), CheckedMultiply);
   } else if (exponent < 0) {
-    // Dividing by powers of ten of 1 and more never faults; underflow to a
-    // subnormal or zero is silent.
-    value =
-        ScaleByPowerOfTen(value, static_cast<int>(-exponent), CheckedDivide);
+    // Dividing a finite mantissa by powers of ten of 1 and more never
+    // faults; underflow to a subnormal or zero is silent.
+    value = ScaleByPowerOfTen(value, static_cast<int>(-exponent), Divide);
   }
   return number.negative ? -value : value;
-}
-
-// The texts users type, read in one tight pass: at most 40 digits, a point,
-// comma or prefix letter in the place of the point, an exponent of at most
-// four digits, and a nonzero value. Returns false for every other text,
-// which the full reader then reads from the start; for the texts it accepts
-// both give the same bits.
-constexpr int kCommonDigits = 40;
-// 10^4932 is still below the largest extended value, about 1.19 * 10^4932.
-constexpr int kLargestSafeDecimalExponent = 4932;
-constexpr int kCommonExponentDigits = 4;
-
-Extended Multiply(Extended a, Extended b) { return a * b; }
-Extended Divide(Extended a, Extended b) { return a / b; }
-
-bool ReadCommonText(std::string_view text, bool letters_are_points,
-                    Extended& value, const UnitPrefix*& inner_prefix) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end && *p == ' ') ++p;
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-
-  // Up to 19 digits the steps v * 10 + d are exact in 64 bits; beyond, each
-  // is rounded to extended.
-  std::uint64_t exact = 0;
-  Extended rounded = 0;
-  int digits = 0;
-  const char* point = nullptr;
-  for (; p != end; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (d <= 9) {
-      std::uint64_t eight;
-      if (digits <= 19 - 8 && end - p >= 8 && ReadEightDigits(p, eight)) {
-        exact = exact * 100'000'000 + eight;
-        digits += 8;
-        p += 7;
-        continue;
-      }
-      ++digits;
-      if (digits <= 19) {
-        exact = exact * 10 + d;
-      } else if (digits <= kCommonDigits) {
-        if (digits == 20) rounded = static_cast<Extended>(exact);
-        rounded = TimesTenPlus(rounded, d);
-      } else {
-        return false;
-      }
-      continue;
-    }
-    if (point != nullptr) break;
-    const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
-    if (*p != '.' && mark != kCommaMark) {
-      if (mark == 0 || !letters_are_points) break;
-      inner_prefix = &kUnitPrefixes[mark - 1];
-    }
-    point = p;
-  }
-  const int fraction_digits =
-      point != nullptr ? static_cast<int>(p - point - 1) : 0;
-  int exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponent_negative = false;
-    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    const char* const start = p;
-    for (; p != end && IsDigit(*p); ++p) {
-      if (p - start == kCommonExponentDigits) return false;
-      exponent = exponent * 10 + (*p - '0');
-    }
-    if (p == start) return false;
-    if (exponent_negative) exponent = -exponent;
-  }
-  if (p != end) return false;
-  exponent -= fraction_digits;
-
-  // The value stays below 10^(kCommonDigits + exponent), and times a prefix
-  // factor of at most 10^12 below 10^4932, which the extended range holds:
-  // no step can overflow. Larger exponents go to the full reader, which
-  // checks.
-  if (exponent > kLargestSafeDecimalExponent - kCommonDigits - 12 ||
-      exponent <= -kPowerOfTenLimit) {
-    return false;
-  }
-  // Within these bounds no step can fault, so plain arithmetic does.
-  value = digits <= 19 ? static_cast<Extended>(exact) : rounded;
-  if (exponent > 0) {
-    value = ScaleByPowerOfTen(value, exponent, Multiply);
-  } else if (exponent < 0) {
-    value = ScaleByPowerOfTen(value, -exponent, Divide);
-  }
-  // A zero, also one that underflowed, is rejected by the full reader.
-  if (value == 0) return false;
-  if (negative) value = -value;
-  return true;
 }
 
 const UnitPrefix* TrailingPrefix(std::string_view text) {
   if (text.empty()) return nullptr;
   const unsigned char mark = kMarks[static_cast<unsigned char>(text.back())];
   return mark != 0 && mark != kCommaMark ? &kUnitPrefixes[mark - 1] : nullptr;
-}
-
-// Every text the common reader turns away: long or malformed ones, zeros,
-// huge exponents. Kept out of line so that the common path stays small.
-[[gnu::noinline]] ValueReading ReadAnyText(std::string_view text,
-                                           const UnitPrefix* prefix) {
-  NumberText number;
-  ReadNumberText(text, prefix == nullptr, number);
-  if (number.error_position != 0) return {0, number.error_position};
-  if (prefix == nullptr) prefix = number.inner_prefix;
-
-  const Extended value = ValueOf(number);
-  if (value == 0) return {0, 0};
-  // Infinity times a factor stays infinity without a fault.
-  return {prefix != nullptr ? CheckedMultiply(value, prefix->factor) : value,
-          std::nullopt};
 }
 
 }  // namespace
@@ -363,24 +259,16 @@ ValueReading ReadValue(std::string_view text) {
   const UnitPrefix* prefix = TrailingPrefix(text);
   if (prefix != nullptr) text.remove_suffix(1);
 
-  Extended value;
-  const UnitPrefix* inner = nullptr;
-  if (!ReadCommonText(text, prefix == nullptr, value, inner)) {
-    return ReadAnyText(text, prefix);
-  }
-  if (prefix == nullptr) prefix = inner;
-  // The common texts stay far enough below the range for the factor.
-  return {prefix != nullptr ? value * prefix->factor : value, std::nullopt};
+  NumberText number;
+  ScanNumberText(text, prefix == nullptr, number);
+  if (number.error_position != 0) return {0, number.error_position};
+  if (prefix == nullptr) prefix = number.inner_prefix;
+
+  const Extended value = ValueOf(number);
+  if (value == 0) return {0, 0};
+  // Infinity times a factor stays infinity without a fault.
+  return {prefix != nullptr ? CheckedMultiply(value, prefix->factor) : value,
+          std::nullopt};
 }
-
-namespace internal {
-
-ValueReading ReadValueFully(std::string_view text) {
-  const UnitPrefix* prefix = TrailingPrefix(text);
-  if (prefix != nullptr) text.remove_suffix(1);
-  return ReadAnyText(text, prefix);
-}
-
-}  // namespace internal
 
 }  // namespace calc

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "calc/extended_bits.h"
-#include "calc/value_reader_internal.h"
 #include "extended_testing.h"
 
 namespace calc {
@@ -207,20 +206,22 @@ TEST(ReadValueTest, HugeTextsAreReadAtFullValue) {
 }
 
 // Long mantissas against the plain rule v = v * 10 + d, one rounded x87 step
-// after the other: the reader's shortcuts (eight digits at once, integer
-// steps while exact, no additions once they cannot change v) must not change
-// a bit. The random digits favour the cases where the last digit decides a
-// tie (v * 10 between 2^67 and 2^68, digit 8).
+// after the other: the reader's shortcuts (the first 19 digits taken in
+// during the scan, integer steps while exact, no additions once they cannot
+// change v) must not change a bit. The random digits favour the cases where
+// the last digit decides a tie (v * 10 between 2^67 and 2^68, digit 8), and
+// runs of leading zeros move the point where the exact steps end.
 TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
   std::mt19937_64 random(4711);
   for (int i = 0; i < 20000; ++i) {
-    const int length = 20 + static_cast<int>(random() % 40);
-    std::string digits;
+    const int zeros = random() % 4 == 0 ? static_cast<int>(random() % 30) : 0;
+    const int length = 1 + static_cast<int>(random() % 60);
+    std::string digits(static_cast<std::size_t>(zeros), '0');
     for (int k = 0; k < length; ++k) {
       const unsigned r = static_cast<unsigned>(random() % 16);
       digits += static_cast<char>('0' + (r >= 10 ? 8 : r));
     }
-    if (digits[0] == '0') digits[0] = '1';
+    if (digits[zeros] == '0') digits[zeros] = '1';
     volatile Extended plain = 0;
     for (char c : digits) plain = plain * 10 + static_cast<Extended>(c - '0');
     const Extended expected = plain;
@@ -228,65 +229,16 @@ TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
     ASSERT_TRUE(testing::SameBits(reading.value, expected))
         << digits << "\n  expected " << Describe(expected) << "\n  produced "
         << Describe(reading.value);
-    // The same digits with a point inside take the general path's
-    // accumulation when the exponent is long.
-    const std::string pointed = digits.substr(0, 5) + "." + digits.substr(5) +
-                                "e+00000" + std::to_string(length - 5);
+    // The same digits with the point anywhere and an exponent that moves it
+    // back: the digits are split between the integer and the fraction part
+    // at every place, so the scan's share of them ends on either side.
+    const std::size_t point = random() % (digits.size() + 1);
+    const std::string pointed = digits.substr(0, point) + "." +
+                                digits.substr(point) + "e+000" +
+                                std::to_string(digits.size() - point);
     ASSERT_TRUE(testing::SameBits(ReadValue(pointed).value, expected))
-        << pointed;
-  }
-}
-
-// What a text reads as, in one comparable line: the bits, the rejection
-// position or the fault.
-std::string Outcome(ValueReading (*read)(std::string_view),
-                    std::string_view text) {
-  try {
-    const ValueReading reading = read(text);
-    return Describe(reading.value) + " rejected at " +
-           std::to_string(reading.rejected_at.value_or(-1));
-  } catch (const FloatError& error) {
-    return error.what();
-  }
-}
-
-// Texts around every boundary of the common fast path (digit counts, the
-// exponent's length and size, prefix letters, commas, blanks, junk), each
-// read by ReadValue and by the full reader alone; both must agree.
-TEST(ReadValueTest, TheFastPathAgreesWithTheFullReader) {
-  std::mt19937_64 random(20261216);
-  const auto pick = [&](int n) { return static_cast<int>(random() % n); };
-  const char* const kPrefixes[] = {"",  "",  "",  "p", "n", "u",
-                                   "m", "k", "K", "M", "G", "T"};
-  const char* const kJunk[] = {"", "", "", "", " ", "x", ",", ".", "e", "-"};
-  for (int i = 0; i < 200000; ++i) {
-    std::string text(static_cast<std::size_t>(pick(3) == 0 ? pick(3) : 0), ' ');
-    if (pick(3) == 0) text += pick(2) ? '-' : '+';
-    const int digits = pick(4) == 0 ? 38 + pick(6) : pick(25);
-    const int point = pick(3) == 0 ? -1 : pick(digits + 1);
-    const char* inner = kPrefixes[pick(12)];
-    for (int k = 0; k < digits; ++k) {
-      if (k == point) text += *inner != '\0' ? inner : (pick(2) ? "." : ",");
-      text += static_cast<char>('0' + (k == 0 && pick(2) ? 0 : pick(10)));
-    }
-    if (pick(2) == 0) {
-      text += pick(2) ? 'e' : 'E';
-      if (pick(2)) text += pick(2) ? '-' : '+';
-      // Exponents near the fast path's limits and near the extended range.
-      const int magnitude = pick(3) == 0   ? 4850 + pick(100)
-                            : pick(3) == 0 ? 9990 + pick(20)
-                                           : pick(400);
-      text += (pick(5) == 0 ? "0" : "") + std::to_string(magnitude);
-    }
-    text += kJunk[pick(10)];
-    text += kPrefixes[pick(12)];
-    ASSERT_EQ(Outcome(ReadValue, text), Outcome(internal::ReadValueFully, text))
-        << Printable(text);
-  }
-  for (const UsableCase& c : kUsable) {
-    EXPECT_EQ(Outcome(ReadValue, c.text),
-              Outcome(internal::ReadValueFully, c.text))
-        << Printable(c.text);
+        << pointed << "\n  expected " << Describe(expected) << "\n  produced "
+        << Describe(ReadValue(pointed).value);
   }
 }
 
@@ -321,8 +273,6 @@ TEST(ReadValueTest, MatchesTheExactReference) {
       EXPECT_TRUE(row.overflow) << Printable(text) << " faulted";
       EXPECT_EQ(error.fault(), FloatFault::kOverflow) << Printable(text);
     }
-    EXPECT_EQ(Outcome(ReadValue, text), Outcome(internal::ReadValueFully, text))
-        << Printable(text);
   }
 }
 
