@@ -85,7 +85,7 @@ Uint128 ShiftRightSticky(Uint128 x, int shift) {
 // the exact value is shifted to the subnormal precision and rounded there
 // once, as the x87 unit does with underflow masked; a rounded result above
 // the largest finite value is an overflow.
-Extended RoundAndPack(bool negative, int biased, Uint128 sig) {
+Outcome RoundAndPack(bool negative, int biased, Uint128 sig) {
   const int leading = LeadingZeros(sig);
   sig <<= leading;
   biased -= leading;
@@ -93,8 +93,8 @@ Extended RoundAndPack(bool negative, int biased, Uint128 sig) {
   if (biased >= 1) {
     auto hi = static_cast<std::uint64_t>(sig >> 64);
     RoundToNearestEven(hi, static_cast<std::uint64_t>(sig), biased);
-    if (biased > kMaxFiniteExponent) RaiseFault(FloatFault::kOverflow);
-    return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi);
+    if (biased > kMaxFiniteExponent) return Fault(FloatFault::kOverflow);
+    return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
   }
   // The field 0 has the scale of the field 1 without the integer bit.
   sig = ShiftRightSticky(sig, 1 - biased);
@@ -105,30 +105,30 @@ Extended RoundAndPack(bool negative, int biased, Uint128 sig) {
   const std::uint64_t up = (lo >> 63) & (((lo & ~kIntegerBit) != 0) | (hi & 1));
   hi += up;
   const std::uint16_t field = (hi & kIntegerBit) != 0 ? 1 : 0;
-  return Extended::FromBits(static_cast<std::uint16_t>(sign | field), hi);
+  return {Extended::FromBits(static_cast<std::uint16_t>(sign | field), hi)};
 }
 
 }  // namespace
 
 void RaiseFault(FloatFault fault) { throw FloatError(fault); }
 
-Extended MultiplyAnyOperands(Extended a, Extended b) {
+Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
   if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
-    RaiseFault(FloatFault::kInvalidOperation);
+    return Fault(FloatFault::kInvalidOperation);
   }
   if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
-    return PropagateNaN(a, ca, b, cb);
+    return {PropagateNaN(a, ca, b, cb)};
   }
   const bool negative = a.IsNegative() != b.IsNegative();
   if (ca == OperandClass::kInfinite || cb == OperandClass::kInfinite) {
     if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
-      RaiseFault(FloatFault::kInvalidOperation);
+      return Fault(FloatFault::kInvalidOperation);
     }
-    return SignedInfinity(negative);
+    return {SignedInfinity(negative)};
   }
   if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
-    return SignedZero(negative);
+    return {SignedZero(negative)};
   }
   // a = ma * 2^(ea - bias - 63) and so on, so the product of the
   // significands counts with 2^(ea + eb - 2 bias - 126).
@@ -139,25 +139,25 @@ Extended MultiplyAnyOperands(Extended a, Extended b) {
                       product);
 }
 
-Extended DivideAnyOperands(Extended a, Extended b) {
+Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
   if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
-    RaiseFault(FloatFault::kInvalidOperation);
+    return Fault(FloatFault::kInvalidOperation);
   }
   if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
-    return PropagateNaN(a, ca, b, cb);
+    return {PropagateNaN(a, ca, b, cb)};
   }
   const bool negative = a.IsNegative() != b.IsNegative();
   if (ca == OperandClass::kInfinite) {
-    if (cb == OperandClass::kInfinite) RaiseFault(FloatFault::kInvalidOperation);
-    return SignedInfinity(negative);  // inf / 0 too: no fault on the unit
+    if (cb == OperandClass::kInfinite) return Fault(FloatFault::kInvalidOperation);
+    return {SignedInfinity(negative)};  // inf / 0 too: no fault on the unit
   }
-  if (cb == OperandClass::kInfinite) return SignedZero(negative);
+  if (cb == OperandClass::kInfinite) return {SignedZero(negative)};
   if (cb == OperandClass::kZero) {
-    RaiseFault(ca == OperandClass::kZero ? FloatFault::kInvalidOperation
-                                         : FloatFault::kDivisionByZero);
+    return Fault(ca == OperandClass::kZero ? FloatFault::kInvalidOperation
+                                           : FloatFault::kDivisionByZero);
   }
-  if (ca == OperandClass::kZero) return SignedZero(negative);
+  if (ca == OperandClass::kZero) return {SignedZero(negative)};
 
   // Normalised significands in [2^63, 2^64): the quotient of ma * 2^64 by
   // mb has 64 or 65 bits, and one more quotient bit and the remainder's
@@ -182,23 +182,23 @@ Extended DivideAnyOperands(Extended a, Extended b) {
   return RoundAndPack(negative, ea - eb + kExponentBias + 61, sig);
 }
 
-Extended AddAnyOperands(Extended a, Extended b) {
+Outcome AddAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
   if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
-    RaiseFault(FloatFault::kInvalidOperation);
+    return Fault(FloatFault::kInvalidOperation);
   }
   if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
-    return PropagateNaN(a, ca, b, cb);
+    return {PropagateNaN(a, ca, b, cb)};
   }
   if (ca == OperandClass::kInfinite || cb == OperandClass::kInfinite) {
     if (ca == cb && a.IsNegative() != b.IsNegative()) {
-      RaiseFault(FloatFault::kInvalidOperation);
+      return Fault(FloatFault::kInvalidOperation);
     }
-    return ca == OperandClass::kInfinite ? a : b;
+    return {ca == OperandClass::kInfinite ? a : b};
   }
   if (ca == OperandClass::kZero && cb == OperandClass::kZero) {
     // To nearest, only -0 + -0 is -0.
-    return SignedZero(a.IsNegative() && b.IsNegative());
+    return {SignedZero(a.IsNegative() && b.IsNegative())};
   }
   // A zero joins the general path with significand 0, so that a
   // pseudo-denormal beside it still comes out normalised.
@@ -235,36 +235,36 @@ Extended AddAnyOperands(Extended a, Extended b) {
     sum = smaller - larger;
     negative = smaller_negative;
   }
-  if (sum == 0) return Extended();  // x + (-x) is +0 to nearest
+  if (sum == 0) return {Extended()};  // x + (-x) is +0 to nearest
   return RoundAndPack(negative, ea + 1, sum);
 }
 
-Extended RoundToIntegralAnyOperand(Extended x) {
+Outcome RoundToIntegralAnyOperand(Extended x) noexcept {
   switch (ClassOf(x)) {
     case OperandClass::kInvalid:
-      RaiseFault(FloatFault::kInvalidOperation);
+      return Fault(FloatFault::kInvalidOperation);
     case OperandClass::kQuietNaN:
     case OperandClass::kInfinite:
     case OperandClass::kZero:
-      return x;
+      return {x};
     case OperandClass::kFinite:
       break;
   }
   const int biased = x.sign_exponent() & kExponentMask;
   const bool negative = x.IsNegative();
-  if (biased >= kExponentBias + 63) return x;  // no fraction bits
+  if (biased >= kExponentBias + 63) return {x};  // no fraction bits
   if (biased >= kExponentBias) {
     // A normal value from 1 up: the inline path covers it.
-    return RoundToIntegral(x);
+    return TryRoundToIntegral(x);
   }
   // Below 1 (subnormals and pseudo-denormals included): 0 up to one half,
   // ties to the even 0, 1 above.
   if (biased == kExponentBias - 1 && x.significand() > kIntegerBit) {
-    return Extended::FromBits(
+    return {Extended::FromBits(
         static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentBias),
-        kIntegerBit);
+        kIntegerBit)};
   }
-  return SignedZero(negative);
+  return {SignedZero(negative)};
 }
 
 }  // namespace extended_internal

@@ -171,18 +171,33 @@ bool operator>=(Extended a, Extended b);
 // unchanged, signalling NaNs and rejected encodings throw kInvalidOperation.
 Extended RoundToIntegral(Extended x);
 
-// The out-of-line halves of the operations: every operand class and every
-// result range. The inline versions below take normal operands with normal
-// results and hand everything else to these.
+// The operations without exceptions: each gives the result or the fault of
+// one operation. The operators above are these plus the throw; the inline
+// parts take normal operands with normal results and hand everything else
+// to the out-of-line parts, which cover every operand class and result range.
 namespace extended_internal {
 
 __extension__ typedef unsigned __int128 Uint128;
 
+struct Outcome {
+  Extended value;
+  bool faulted = false;
+  FloatFault fault = FloatFault::kInvalidOperation;
+};
+
+constexpr Outcome Fault(FloatFault fault) { return {Extended(), true, fault}; }
+
 [[noreturn]] void RaiseFault(FloatFault fault);
-Extended MultiplyAnyOperands(Extended a, Extended b);
-Extended DivideAnyOperands(Extended a, Extended b);
-Extended AddAnyOperands(Extended a, Extended b);
-Extended RoundToIntegralAnyOperand(Extended x);
+
+inline Extended ValueOrThrow(const Outcome& outcome) {
+  if (__builtin_expect(outcome.faulted, 0)) RaiseFault(outcome.fault);
+  return outcome.value;
+}
+
+Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept;
+Outcome DivideAnyOperands(Extended a, Extended b) noexcept;
+Outcome AddAnyOperands(Extended a, Extended b) noexcept;
+Outcome RoundToIntegralAnyOperand(Extended x) noexcept;
 
 // Exponent field 1..0x7FFE with the integer bit set.
 constexpr bool IsNormal(int biased, std::uint64_t significand) {
@@ -204,43 +219,11 @@ inline void RoundToNearestEven(std::uint64_t& hi, std::uint64_t lo,
   }
 }
 
-// The magnitude key of a value the comparisons accept: subnormals and
-// pseudo-denormals take the exponent of the field 1, so that equal values
-// get equal keys and the order of keys is the order of magnitudes.
-constexpr Uint128 MagnitudeKey(Extended x) {
-  const int biased = x.sign_exponent() & kExponentMask;
-  return (static_cast<Uint128>(biased == 0 ? 1 : biased) << 64) |
-         x.significand();
-}
-
-// Ordered operand for fcom: supported and no NaN.
-constexpr bool IsComparable(Extended x) {
-  return x.IsSupported() && !x.IsNaN();
-}
-
-// -1, 0 or 1 as a < b, a == b, a > b.
-inline int Compare(Extended a, Extended b) {
-  if (__builtin_expect(!IsComparable(a) || !IsComparable(b), 0)) {
-    RaiseFault(FloatFault::kInvalidOperation);
-  }
-  if (a.IsZero() && b.IsZero()) return 0;
-  const bool a_negative = a.IsNegative();
-  if (a_negative != b.IsNegative()) return a_negative ? -1 : 1;
-  const Uint128 ka = MagnitudeKey(a), kb = MagnitudeKey(b);
-  const int magnitude_order = ka < kb ? -1 : (ka > kb ? 1 : 0);
-  return a_negative ? -magnitude_order : magnitude_order;
-}
-
-}  // namespace extended_internal
-
-inline Extended operator*(Extended a, Extended b) {
-  using extended_internal::Uint128;
+inline Outcome TryMultiply(Extended a, Extended b) noexcept {
   const int ea = a.sign_exponent() & kExponentMask;
   const int eb = b.sign_exponent() & kExponentMask;
   const std::uint64_t ma = a.significand(), mb = b.significand();
-  if (__builtin_expect(
-          extended_internal::IsNormal(ea, ma) && extended_internal::IsNormal(eb, mb),
-          1)) {
+  if (__builtin_expect(IsNormal(ea, ma) && IsNormal(eb, mb), 1)) {
     const Uint128 product = static_cast<Uint128>(ma) * mb;
     std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t lo = static_cast<std::uint64_t>(product);
@@ -252,24 +235,20 @@ inline Extended operator*(Extended a, Extended b) {
       lo <<= 1;
       --biased;
     }
-    extended_internal::RoundToNearestEven(hi, lo, biased);
-    if (__builtin_expect(extended_internal::IsNormal(biased, hi), 1)) {
-      const std::uint16_t sign =
-          (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
-      return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi);
+    RoundToNearestEven(hi, lo, biased);
+    if (__builtin_expect(IsNormal(biased, hi), 1)) {
+      const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
+      return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
     }
   }
-  return extended_internal::MultiplyAnyOperands(a, b);
+  return MultiplyAnyOperands(a, b);
 }
 
-inline Extended operator/(Extended a, Extended b) {
-  using extended_internal::Uint128;
+inline Outcome TryDivide(Extended a, Extended b) noexcept {
   const int ea = a.sign_exponent() & kExponentMask;
   const int eb = b.sign_exponent() & kExponentMask;
   const std::uint64_t ma = a.significand(), mb = b.significand();
-  if (__builtin_expect(
-          extended_internal::IsNormal(ea, ma) && extended_internal::IsNormal(eb, mb),
-          1)) {
+  if (__builtin_expect(IsNormal(ea, ma) && IsNormal(eb, mb), 1)) {
     // The dividend is scaled so that the quotient of the two significands
     // lies in [2^63, 2^64): one 128-by-64-bit division gives all 64 bits,
     // and the remainder against half the divisor rounds it exactly. The
@@ -287,29 +266,21 @@ inline Extended operator/(Extended a, Extended b) {
     // 2 * remainder against the divisor, without the 65th bit.
     const std::uint64_t rest = mb - remainder;
     quotient += remainder > rest || (remainder == rest && (quotient & 1));
-    if (__builtin_expect(
-            static_cast<unsigned>(biased - 1) <
-                static_cast<unsigned>(kMaxFiniteExponent),
-            1)) {
-      const std::uint16_t sign =
-          (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
-      return Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
-                                quotient);
+    if (__builtin_expect(IsNormal(biased, quotient), 1)) {
+      const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
+      return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
+                                 quotient)};
     }
   }
-  return extended_internal::DivideAnyOperands(a, b);
+  return DivideAnyOperands(a, b);
 }
 
-inline Extended operator+(Extended a, Extended b) {
-  using extended_internal::Uint128;
+inline Outcome TryAdd(Extended a, Extended b) noexcept {
   int ea = a.sign_exponent() & kExponentMask;
   int eb = b.sign_exponent() & kExponentMask;
   std::uint64_t ma = a.significand(), mb = b.significand();
-  if (__builtin_expect(
-          extended_internal::IsNormal(ea, ma) && extended_internal::IsNormal(eb, mb),
-          1)) {
-    std::uint16_t sa = a.sign_exponent() & kSignBit;
-    const std::uint16_t sb = b.sign_exponent() & kSignBit;
+  if (__builtin_expect(IsNormal(ea, ma) && IsNormal(eb, mb), 1)) {
+    int sign = a.sign_exponent() & kSignBit;
     // The larger magnitude first; its sign is the sign of the sum.
     if (ea < eb || (ea == eb && ma < mb)) {
       const int e = ea;
@@ -318,7 +289,7 @@ inline Extended operator+(Extended a, Extended b) {
       const std::uint64_t m = ma;
       ma = mb;
       mb = m;
-      sa = sb;
+      sign = b.sign_exponent() & kSignBit;
     }
     const int distance = ea - eb;
     if (distance <= 63) {
@@ -326,24 +297,96 @@ inline Extended operator+(Extended a, Extended b) {
       // one's shifted-out bits all stay inside, so the sum is exact.
       const Uint128 larger = static_cast<Uint128>(ma) << 63;
       const Uint128 smaller = (static_cast<Uint128>(mb) << 63) >> distance;
-      const Uint128 sum = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit
+      const Uint128 sum = ((a.sign_exponent() ^ b.sign_exponent()) & kSignBit)
                               ? larger - smaller
                               : larger + smaller;
+      if (sum == 0) return {Extended()};  // x + (-x) is +0 to nearest
       std::uint64_t hi = static_cast<std::uint64_t>(sum >> 64);
       std::uint64_t lo = static_cast<std::uint64_t>(sum);
-      if (hi == 0 && lo == 0) return Extended();  // x + (-x) is +0
-      const int shift = hi != 0 ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
+      const int shift =
+          hi != 0 ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
       int biased = ea + 1 - shift;
       const Uint128 normalized = sum << shift;
       hi = static_cast<std::uint64_t>(normalized >> 64);
       lo = static_cast<std::uint64_t>(normalized);
-      extended_internal::RoundToNearestEven(hi, lo, biased);
-      if (__builtin_expect(extended_internal::IsNormal(biased, hi), 1)) {
-        return Extended::FromBits(static_cast<std::uint16_t>(sa | biased), hi);
+      RoundToNearestEven(hi, lo, biased);
+      if (__builtin_expect(IsNormal(biased, hi), 1)) {
+        return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
       }
     }
   }
-  return extended_internal::AddAnyOperands(a, b);
+  return AddAnyOperands(a, b);
+}
+
+inline Outcome TryRoundToIntegral(Extended x) noexcept {
+  const int biased = x.sign_exponent() & kExponentMask;
+  const std::uint64_t m = x.significand();
+  // Normal values from 1 to just below 2^63 have fraction bits to round.
+  if (IsNormal(biased, m) && biased >= kExponentBias &&
+      biased < kExponentBias + 63) {
+    const int fraction_bits = kExponentBias + 63 - biased;  // 1..63
+    const std::uint64_t unit = std::uint64_t{1} << fraction_bits;
+    const std::uint64_t fraction = m & (unit - 1);
+    const std::uint64_t half = unit >> 1;
+    std::uint64_t integral = m - fraction;
+    if (fraction > half || (fraction == half && (integral & unit) != 0)) {
+      integral += unit;
+      // All integer bits were ones: the result is the next power of two.
+      if (integral == 0) {
+        return {Extended::FromBits(
+            static_cast<std::uint16_t>(x.sign_exponent() + 1), kIntegerBit)};
+      }
+    }
+    return {Extended::FromBits(x.sign_exponent(), integral)};
+  }
+  return RoundToIntegralAnyOperand(x);
+}
+
+// The magnitude key of a value the comparisons accept: subnormals and
+// pseudo-denormals take the exponent of the field 1, so that equal values
+// get equal keys and the order of keys is the order of magnitudes.
+constexpr Uint128 MagnitudeKey(Extended x) {
+  const int biased = x.sign_exponent() & kExponentMask;
+  return (static_cast<Uint128>(biased == 0 ? 1 : biased) << 64) |
+         x.significand();
+}
+
+// The order of a and b as fcom finds it: -1, 0 or 1 as a < b, a == b,
+// a > b, or kUnordered where a NaN or a rejected encoding takes part.
+inline constexpr int kUnordered = 2;
+constexpr int Order(Extended a, Extended b) {
+  if (!a.IsSupported() || a.IsNaN() || !b.IsSupported() || b.IsNaN()) {
+    return kUnordered;
+  }
+  if (a.IsZero() && b.IsZero()) return 0;
+  const bool a_negative = a.IsNegative();
+  if (a_negative != b.IsNegative()) return a_negative ? -1 : 1;
+  const Uint128 ka = MagnitudeKey(a), kb = MagnitudeKey(b);
+  const int magnitude_order = ka < kb ? -1 : (ka > kb ? 1 : 0);
+  return a_negative ? -magnitude_order : magnitude_order;
+}
+
+inline int Compare(Extended a, Extended b) {
+  const int order = Order(a, b);
+  if (__builtin_expect(order == kUnordered, 0)) {
+    RaiseFault(FloatFault::kInvalidOperation);
+  }
+  return order;
+}
+
+}  // namespace extended_internal
+
+inline Extended operator*(Extended a, Extended b) {
+  return extended_internal::ValueOrThrow(extended_internal::TryMultiply(a, b));
+}
+inline Extended operator/(Extended a, Extended b) {
+  return extended_internal::ValueOrThrow(extended_internal::TryDivide(a, b));
+}
+inline Extended operator+(Extended a, Extended b) {
+  return extended_internal::ValueOrThrow(extended_internal::TryAdd(a, b));
+}
+inline Extended RoundToIntegral(Extended x) {
+  return extended_internal::ValueOrThrow(extended_internal::TryRoundToIntegral(x));
 }
 
 inline bool operator==(Extended a, Extended b) {
@@ -363,30 +406,6 @@ inline bool operator>(Extended a, Extended b) {
 }
 inline bool operator>=(Extended a, Extended b) {
   return extended_internal::Compare(a, b) >= 0;
-}
-
-inline Extended RoundToIntegral(Extended x) {
-  const int biased = x.sign_exponent() & kExponentMask;
-  const std::uint64_t m = x.significand();
-  // Normal values from 1 to just below 2^63 have fraction bits to round.
-  if (extended_internal::IsNormal(biased, m) && biased >= kExponentBias &&
-      biased < kExponentBias + 63) {
-    const int fraction_bits = kExponentBias + 63 - biased;  // 1..63
-    const std::uint64_t unit = std::uint64_t{1} << fraction_bits;
-    const std::uint64_t fraction = m & (unit - 1);
-    const std::uint64_t half = unit >> 1;
-    std::uint64_t integral = m - fraction;
-    if (fraction > half || (fraction == half && (integral & unit) != 0)) {
-      integral += unit;
-      // All integer bits were ones: the result is the next power of two.
-      if (integral == 0) {
-        return Extended::FromBits(
-            static_cast<std::uint16_t>(x.sign_exponent() + 1), kIntegerBit);
-      }
-    }
-    return Extended::FromBits(x.sign_exponent(), integral);
-  }
-  return extended_internal::RoundToIntegralAnyOperand(x);
 }
 
 }  // namespace calc
