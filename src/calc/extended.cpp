@@ -1,6 +1,5 @@
 #include "calc/extended.h"
 
-#include <cfenv>
 #include <cstdint>
 
 namespace calc {
@@ -8,23 +7,265 @@ namespace calc {
 const char* FloatError::what() const noexcept {
   switch (fault_) {
     case FloatFault::kInvalidOperation:
-      return "Ungültige Gleitkommaoperation";
+      return "invalid floating-point operation";
     case FloatFault::kDivisionByZero:
-      return "Gleitkommadivision durch Null";
+      return "floating-point division by zero";
     case FloatFault::kOverflow:
-      return "Gleitkommaüberlauf";
+      return "floating-point overflow";
   }
-  return "";
+  return "floating-point fault";
 }
 
-void ResetFloatingPointUnit() noexcept {
-  // 0x037F: all six exceptions masked, precision control 11 (64-bit
-  // significand), rounding control 00 (to nearest, ties to even).
-  const std::uint16_t control_word = 0x037F;
-  __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control_word));
-  // The SSE unit keeps its own flags; clear them too so that no stale flag
-  // outlives a fault.
-  std::feclearexcept(FE_ALL_EXCEPT);
+namespace extended_internal {
+namespace {
+
+// What an operand is to the arithmetic. Signalling NaNs and the rejected
+// encodings are one class: both make any operation invalid.
+enum class OperandClass { kZero, kFinite, kInfinite, kQuietNaN, kInvalid };
+
+OperandClass ClassOf(Extended x) {
+  const int biased = x.sign_exponent() & kExponentMask;
+  const std::uint64_t m = x.significand();
+  if (biased == kExponentMask) {
+    if ((m & kIntegerBit) == 0) return OperandClass::kInvalid;
+    if (m == kIntegerBit) return OperandClass::kInfinite;
+    return (m & kQuietBit) != 0 ? OperandClass::kQuietNaN
+                                : OperandClass::kInvalid;
+  }
+  if (biased == 0) return m == 0 ? OperandClass::kZero : OperandClass::kFinite;
+  return (m & kIntegerBit) != 0 ? OperandClass::kFinite
+                                : OperandClass::kInvalid;
 }
 
+// The exponent a finite value counts with: the field 0 counts as 1.
+int EffectiveExponent(Extended x) {
+  const int biased = x.sign_exponent() & kExponentMask;
+  return biased == 0 ? 1 : biased;
+}
+
+Extended SignedZero(bool negative) {
+  return Extended::FromBits(negative ? kSignBit : 0, 0);
+}
+
+Extended SignedInfinity(bool negative) {
+  return Extended::FromBits(
+      static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentMask),
+      kIntegerBit);
+}
+
+// The NaN that comes out of an operation with a quiet NaN operand and no
+// invalid one, as the x87 unit chooses it: the NaN operand, or of two the
+// one with the larger significand, the positive one if those are equal.
+Extended PropagateNaN(Extended a, OperandClass class_a, Extended b,
+                      OperandClass class_b) {
+  if (class_a != OperandClass::kQuietNaN) return b;
+  if (class_b != OperandClass::kQuietNaN) return a;
+  if (a.significand() != b.significand()) {
+    return a.significand() > b.significand() ? a : b;
+  }
+  return a.IsNegative() ? b : a;
+}
+
+int LeadingZeros(Uint128 x) {
+  const auto hi = static_cast<std::uint64_t>(x >> 64);
+  if (hi != 0) return __builtin_clzll(hi);
+  return 64 + __builtin_clzll(static_cast<std::uint64_t>(x));
+}
+
+// x >> shift with every bit shifted out ORed into the lowest bit: the value
+// stays above or at a rounding boundary exactly when x did.
+Uint128 ShiftRightSticky(Uint128 x, int shift) {
+  if (shift == 0) return x;
+  if (shift >= 128) return x != 0;
+  return (x >> shift) | ((x << (128 - shift)) != 0);
+}
+
+// The extended value nearest to sig * 2^(biased - 16383 - 127), ties to even,
+// for a nonzero sig with any number of leading zeros. Below the normal range
+// the exact value is shifted to the subnormal precision and rounded there
+// once, as the x87 unit does with underflow masked; a rounded result above
+// the largest finite value is an overflow.
+Outcome RoundAndPack(bool negative, int biased, Uint128 sig) {
+  const int leading = LeadingZeros(sig);
+  sig <<= leading;
+  biased -= leading;
+  const std::uint16_t sign = negative ? kSignBit : 0;
+  if (biased >= 1) {
+    auto hi = static_cast<std::uint64_t>(sig >> 64);
+    RoundToNearestEven(hi, static_cast<std::uint64_t>(sig), biased);
+    if (biased > kMaxFiniteExponent) return Fault(FloatFault::kOverflow);
+    return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
+  }
+  // The field 0 has the scale of the field 1 without the integer bit.
+  sig = ShiftRightSticky(sig, 1 - biased);
+  auto hi = static_cast<std::uint64_t>(sig >> 64);
+  const auto lo = static_cast<std::uint64_t>(sig);
+  // hi has its top bit clear, so the rounding cannot carry out of it; a
+  // carry into the integer bit makes the smallest normal number.
+  const std::uint64_t up = (lo >> 63) & (((lo & ~kIntegerBit) != 0) | (hi & 1));
+  hi += up;
+  const std::uint16_t field = (hi & kIntegerBit) != 0 ? 1 : 0;
+  return {Extended::FromBits(static_cast<std::uint16_t>(sign | field), hi)};
+}
+
+}  // namespace
+
+void RaiseFault(FloatFault fault) { throw FloatError(fault); }
+
+Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
+  const OperandClass ca = ClassOf(a), cb = ClassOf(b);
+  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
+    return Fault(FloatFault::kInvalidOperation);
+  }
+  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
+    return {PropagateNaN(a, ca, b, cb)};
+  }
+  const bool negative = a.IsNegative() != b.IsNegative();
+  if (ca == OperandClass::kInfinite || cb == OperandClass::kInfinite) {
+    if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
+      return Fault(FloatFault::kInvalidOperation);
+    }
+    return {SignedInfinity(negative)};
+  }
+  if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
+    return {SignedZero(negative)};
+  }
+  // a = ma * 2^(ea - bias - 63) and so on, so the product of the
+  // significands counts with 2^(ea + eb - 2 bias - 126).
+  const Uint128 product = static_cast<Uint128>(a.significand()) * b.significand();
+  return RoundAndPack(negative,
+                      EffectiveExponent(a) + EffectiveExponent(b) -
+                          kExponentBias + 1,
+                      product);
+}
+
+Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
+  const OperandClass ca = ClassOf(a), cb = ClassOf(b);
+  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
+    return Fault(FloatFault::kInvalidOperation);
+  }
+  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
+    return {PropagateNaN(a, ca, b, cb)};
+  }
+  const bool negative = a.IsNegative() != b.IsNegative();
+  if (ca == OperandClass::kInfinite) {
+    if (cb == OperandClass::kInfinite) return Fault(FloatFault::kInvalidOperation);
+    return {SignedInfinity(negative)};  // inf / 0 too: no fault on the unit
+  }
+  if (cb == OperandClass::kInfinite) return {SignedZero(negative)};
+  if (cb == OperandClass::kZero) {
+    return Fault(ca == OperandClass::kZero ? FloatFault::kInvalidOperation
+                                           : FloatFault::kDivisionByZero);
+  }
+  if (ca == OperandClass::kZero) return {SignedZero(negative)};
+
+  // Normalised significands in [2^63, 2^64): the quotient of ma * 2^64 by
+  // mb has 64 or 65 bits, and one more quotient bit and the remainder's
+  // being nonzero are all the rounding needs.
+  std::uint64_t ma = a.significand(), mb = b.significand();
+  int ea = EffectiveExponent(a), eb = EffectiveExponent(b);
+  const int shift_a = __builtin_clzll(ma), shift_b = __builtin_clzll(mb);
+  ma <<= shift_a;
+  ea -= shift_a;
+  mb <<= shift_b;
+  eb -= shift_b;
+  const Uint128 dividend = static_cast<Uint128>(ma) << 64;
+  const Uint128 quotient = dividend / mb;
+  const auto remainder = static_cast<std::uint64_t>(dividend - quotient * mb);
+  // The next quotient bit is 1 when 2 * remainder >= mb.
+  const std::uint64_t rest = mb - remainder;
+  const bool next_bit = remainder >= rest;
+  const bool sticky = next_bit ? remainder != rest : remainder != 0;
+  const Uint128 sig = (quotient << 2) | (static_cast<Uint128>(next_bit) << 1) |
+                      static_cast<Uint128>(sticky);
+  // a / b = ma / mb * 2^(ea - eb) = sig * 2^(ea - eb - 66).
+  return RoundAndPack(negative, ea - eb + kExponentBias + 61, sig);
+}
+
+Outcome AddAnyOperands(Extended a, Extended b) noexcept {
+  const OperandClass ca = ClassOf(a), cb = ClassOf(b);
+  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
+    return Fault(FloatFault::kInvalidOperation);
+  }
+  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
+    return {PropagateNaN(a, ca, b, cb)};
+  }
+  if (ca == OperandClass::kInfinite || cb == OperandClass::kInfinite) {
+    if (ca == cb && a.IsNegative() != b.IsNegative()) {
+      return Fault(FloatFault::kInvalidOperation);
+    }
+    return {ca == OperandClass::kInfinite ? a : b};
+  }
+  if (ca == OperandClass::kZero && cb == OperandClass::kZero) {
+    // To nearest, only -0 + -0 is -0.
+    return {SignedZero(a.IsNegative() && b.IsNegative())};
+  }
+  // A zero joins the general path with significand 0, so that a
+  // pseudo-denormal beside it still comes out normalised.
+  bool larger_negative = a.IsNegative();
+  bool smaller_negative = b.IsNegative();
+  int ea = EffectiveExponent(a), eb = EffectiveExponent(b);
+  std::uint64_t ma = a.significand(), mb = b.significand();
+  if (ea < eb) {
+    const int e = ea;
+    ea = eb;
+    eb = e;
+    const std::uint64_t m = ma;
+    ma = mb;
+    mb = m;
+    const bool s = larger_negative;
+    larger_negative = smaller_negative;
+    smaller_negative = s;
+  }
+  // 63 bits below each significand and one above: once the exponents differ
+  // the larger operand is normal, the difference loses at most one leading
+  // bit, and the sticky bit lies far below the rounding position.
+  const Uint128 larger = static_cast<Uint128>(ma) << 63;
+  const Uint128 smaller =
+      ShiftRightSticky(static_cast<Uint128>(mb) << 63, ea - eb);
+  Uint128 sum;
+  bool negative = larger_negative;
+  if (larger_negative == smaller_negative) {
+    sum = larger + smaller;
+  } else if (larger >= smaller) {
+    sum = larger - smaller;
+  } else {
+    // Only with equal exponents (subnormal operands) can the second be the
+    // larger magnitude.
+    sum = smaller - larger;
+    negative = smaller_negative;
+  }
+  if (sum == 0) return {Extended()};  // x + (-x) is +0 to nearest
+  return RoundAndPack(negative, ea + 1, sum);
+}
+
+Outcome RoundToIntegralAnyOperand(Extended x) noexcept {
+  switch (ClassOf(x)) {
+    case OperandClass::kInvalid:
+      return Fault(FloatFault::kInvalidOperation);
+    case OperandClass::kQuietNaN:
+    case OperandClass::kInfinite:
+    case OperandClass::kZero:
+      return {x};
+    case OperandClass::kFinite:
+      break;
+  }
+  const int biased = x.sign_exponent() & kExponentMask;
+  const bool negative = x.IsNegative();
+  if (biased >= kExponentBias + 63) return {x};  // no fraction bits
+  if (biased >= kExponentBias) {
+    // A normal value from 1 up: the inline path covers it.
+    return TryRoundToIntegral(x);
+  }
+  // Below 1 (subnormals and pseudo-denormals included): 0 up to one half,
+  // ties to the even 0, 1 above.
+  if (biased == kExponentBias - 1 && x.significand() > kIntegerBit) {
+    return {Extended::FromBits(
+        static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentBias),
+        kIntegerBit)};
+  }
+  return {SignedZero(negative)};
+}
+
+}  // namespace extended_internal
 }  // namespace calc

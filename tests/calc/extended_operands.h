@@ -1,0 +1,342 @@
+// Random extended operands from every class the arithmetic has to tell
+// apart, and operand pairs aimed at the hard cases of each operation:
+// results at and next to a rounding halfway point, exact ties, results at
+// the overflow and underflow thresholds, cancellation in sums. The sequence
+// depends only on the seed.
+#ifndef TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
+#define TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "calc/extended.h"
+
+namespace calc::testing {
+
+// "0x3FFF'8000000000000000": the two fields of an encoding.
+inline std::string Hex(Extended x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%04X'%016" PRIX64, x.sign_exponent(),
+                x.significand());
+  return text;
+}
+
+inline bool SameBits(Extended a, Extended b) {
+  return a.sign_exponent() == b.sign_exponent() &&
+         a.significand() == b.significand();
+}
+
+class OperandSource {
+ public:
+  explicit OperandSource(std::uint64_t seed) : state_(seed) {}
+
+  // splitmix64 (Steele, Lea and Flood): fast, and every seed gives a full
+  // period sequence.
+  std::uint64_t Bits() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [0, n) for n >= 1 (the bias of the multiply-shift method is
+  // irrelevant here).
+  std::uint32_t Below(std::uint32_t n) {
+    return static_cast<std::uint32_t>(((Bits() >> 32) * n) >> 32);
+  }
+  bool Coin() { return (Bits() >> 63) != 0; }
+  int Between(int low, int high) {  // inclusive
+    return low + static_cast<int>(Below(static_cast<std::uint32_t>(high - low + 1)));
+  }
+
+  // A significand with the integer bit set, mostly random, often of a shape
+  // that makes products and sums exact or lands them on a halfway point.
+  std::uint64_t Significand() {
+    const std::uint64_t random = Bits() | kIntegerBit;
+    switch (Below(8)) {
+      case 0:  // only the top k bits may be set
+        return random & ~((std::uint64_t{1} << (64 - Between(1, 63))) - 1);
+      case 1:  // all ones, or just below
+        return ~std::uint64_t{0} - Below(4);
+      case 2:  // a power of two, or one above it
+        return kIntegerBit + Below(2);
+      case 3:  // the low bits a half, or next to one
+        return (random & ~std::uint64_t{0xFFFF}) | (0x8000 - 1 + Below(3));
+      case 4:  // a single fraction bit
+        return kIntegerBit | (std::uint64_t{1} << Below(63));
+      default:
+        return random;
+    }
+  }
+
+  std::uint16_t Sign() { return Coin() ? kSignBit : 0; }
+
+  // A finite value with the given exponent field, 0 giving a subnormal or a
+  // pseudo-denormal.
+  Extended WithExponent(int biased) {
+    if (biased <= 0) return Subnormal();
+    if (biased > kMaxFiniteExponent) biased = kMaxFiniteExponent;
+    return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased),
+                              Significand());
+  }
+
+  Extended Subnormal() {
+    std::uint64_t m = Significand() >> Below(64);
+    if (Below(4) == 0) m |= kIntegerBit;  // pseudo-denormal
+    if (m == 0) m = 1;
+    return Extended::FromBits(Sign(), m);
+  }
+
+  // The special encodings: zeros, infinities, NaNs, the rejected encodings
+  // and the extremes of the finite range.
+  Extended Special() {
+    const std::uint16_t sign = Sign();
+    const std::uint64_t fraction = Bits() & kFractionMask;
+    switch (Below(12)) {
+      case 0:
+        return Extended::FromBits(sign, 0);
+      case 1:
+        return Extended::FromBits(sign | kExponentMask, kIntegerBit);
+      case 2:  // quiet NaN
+        return Extended::FromBits(sign | kExponentMask,
+                                  kIntegerBit | kQuietBit | (fraction >> Below(63)));
+      case 3:  // quiet NaN with few payload bits, so that ties are frequent
+        return Extended::FromBits(sign | kExponentMask,
+                                  kIntegerBit | kQuietBit | Below(3));
+      case 4: {  // signalling NaN
+        const std::uint64_t payload = (fraction & ~kQuietBit) | (Below(2) == 0);
+        return Extended::FromBits(sign | kExponentMask, kIntegerBit | payload);
+      }
+      case 5:  // unnormal
+        return Extended::FromBits(
+            static_cast<std::uint16_t>(sign | Between(1, kMaxFiniteExponent)),
+            fraction >> Below(64));
+      case 6:  // pseudo-infinity
+        return Extended::FromBits(sign | kExponentMask, 0);
+      case 7:  // pseudo-NaN
+        return Extended::FromBits(sign | kExponentMask,
+                                  fraction == 0 ? 1 : fraction);
+      case 8:  // the largest finite value
+        return Extended::FromBits(sign | kMaxFiniteExponent, ~std::uint64_t{0});
+      case 9:  // the smallest normal value
+        return Extended::FromBits(sign | 1, kIntegerBit);
+      case 10:  // the smallest subnormal
+        return Extended::FromBits(sign, 1);
+      default:  // the pseudo-denormal of the smallest normal value
+        return Extended::FromBits(sign, kIntegerBit);
+    }
+  }
+
+  // Any operand: mostly normal values over the whole exponent range, some
+  // subnormals and pseudo-denormals, some special encodings.
+  Extended Any() {
+    const std::uint32_t pick = Below(16);
+    if (pick < 11) return WithExponent(Between(1, kMaxFiniteExponent));
+    if (pick < 13) return Subnormal();
+    return Special();
+  }
+
+  // Values near 1, where the calculator's operands live, and exponents
+  // near another operand's.
+  Extended Near(int biased, int spread) {
+    return WithExponent(Between(biased - spread, biased + spread));
+  }
+
+  // A pair whose product has its exponent field near a target: the normal
+  // range, the overflow threshold or the subnormal range.
+  std::pair<Extended, Extended> ForMultiply() {
+    switch (Below(6)) {
+      case 0:
+        return {Any(), Any()};
+      case 1:
+        return ShortSignificands(ExponentTarget(), true);
+      default: {
+        const int target = ExponentTarget();
+        const int ea = Between(1, kMaxFiniteExponent);
+        return {WithExponent(ea), Near(target - ea + kExponentBias, 1)};
+      }
+    }
+  }
+
+  std::pair<Extended, Extended> ForDivide() {
+    switch (Below(6)) {
+      case 0:
+        return {Any(), Any()};
+      case 1:
+        return NearHalfwayQuotient(ExponentTarget());
+      case 2: {  // exact quotients: a = b * q with short significands
+        auto [b, q] = ShortSignificands(Between(kExponentBias - 40, kExponentBias + 40), true);
+        Extended a;
+        try {
+          a = b * q;
+        } catch (const FloatError&) {
+          return {Any(), Any()};
+        }
+        return {a, Coin() ? b : q};
+      }
+      default: {
+        const int target = ExponentTarget();
+        const int eb = Between(1, kMaxFiniteExponent);
+        return {Near(target + eb - kExponentBias, 1), WithExponent(eb)};
+      }
+    }
+  }
+
+  std::pair<Extended, Extended> ForAdd() {
+    switch (Below(8)) {
+      case 0:
+        return {Any(), Any()};
+      case 1: {  // exponents close together, any range
+        const int ea = Between(1, kMaxFiniteExponent);
+        return {WithExponent(ea), Near(ea, 70)};
+      }
+      case 2:
+        return HalfwayAddend();
+      case 3: {  // cancellation: b nearly -a
+        const Extended a = WithExponent(Between(1, kMaxFiniteExponent));
+        const int eb = (a.sign_exponent() & kExponentMask) - Between(0, 1);
+        std::uint64_t mb = a.significand() ^ (Bits() >> Between(1, 63));
+        if (eb > 0) mb |= kIntegerBit;
+        const int sign_b = (a.sign_exponent() & kSignBit) ^ kSignBit;
+        return {a, Extended::FromBits(static_cast<std::uint16_t>(sign_b | eb), mb)};
+      }
+      case 4:  // near and below the underflow threshold
+        return {Near(1, 66), Near(1, 66)};
+      case 5:  // near the overflow threshold
+        return {Near(kMaxFiniteExponent, 2), Near(kMaxFiniteExponent, 66)};
+      default: {  // ordinary magnitudes
+        const int ea = Near(kExponentBias, 64).sign_exponent() & kExponentMask;
+        return {WithExponent(ea), Near(ea, 40)};
+      }
+    }
+  }
+
+  std::pair<Extended, Extended> ForCompare() {
+    switch (Below(5)) {
+      case 0:
+        return {Any(), Any()};
+      case 1: {  // equal values, also in different encodings
+        const Extended a = Coin() ? Any() : Subnormal();
+        Extended b = a;
+        if (a.IsZero()) b = -a;
+        if ((a.sign_exponent() & kExponentMask) == 1 && Coin()) {
+          b = Extended::FromBits(a.sign_exponent() & kSignBit, a.significand());
+        }
+        return {a, b};
+      }
+      case 2: {  // neighbours
+        const Extended a = Any();
+        return {a, Extended::FromBits(a.sign_exponent() ^ (Coin() ? kSignBit : 0),
+                                      a.significand() + Between(-1, 1))};
+      }
+      default: {
+        const int ea = Between(0, kMaxFiniteExponent);
+        return {WithExponent(ea), Near(ea, 1)};
+      }
+    }
+  }
+
+  Extended ForRoundToIntegral() {
+    switch (Below(5)) {
+      case 0:
+        return Any();
+      case 1: {  // exactly on a half or next to one
+        const int fraction_bits = Between(1, 64);
+        const int biased = kExponentBias + 63 - fraction_bits;
+        std::uint64_t m = Significand();
+        const std::uint64_t half = std::uint64_t{1} << (fraction_bits - 1);
+        m = (m & ~((half << 1) - 1)) | half;
+        m += static_cast<std::uint64_t>(Between(-1, 1));
+        m |= kIntegerBit;
+        return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased), m);
+      }
+      default:
+        return Near(kExponentBias + 30, 36);
+    }
+  }
+
+  std::uint64_t Integer() {
+    return Bits() >> Below(64);
+  }
+
+ private:
+  // A result exponent field: ordinary, at the overflow threshold, or at
+  // and below the underflow threshold.
+  int ExponentTarget() {
+    switch (Below(4)) {
+      case 0:
+        return Between(kMaxFiniteExponent - 2, kMaxFiniteExponent + 2);
+      case 1:
+        return Between(-68, 2);
+      default:
+        return Between(kExponentBias - 200, kExponentBias + 200);
+    }
+  }
+
+  // Significands of k and 65 - k leading bits: the exact product has at
+  // most 65 bits and lands on a halfway point or exactly on a value.
+  std::pair<Extended, Extended> ShortSignificands(int target, bool nudge) {
+    const int k = Between(1, 64);
+    auto top_bits = [this](int n) {
+      if (n >= 64) return Bits() | kIntegerBit;
+      return (Bits() | kIntegerBit) & ~((std::uint64_t{1} << (64 - n)) - 1);
+    };
+    std::uint64_t ma = top_bits(k), mb = top_bits(65 - k);
+    if (nudge && Below(4) == 0) ma += 1;
+    const int ea = Between(1, kMaxFiniteExponent);
+    int eb = target - ea + kExponentBias;
+    if (eb < 1) eb = 1;
+    if (eb > kMaxFiniteExponent) eb = kMaxFiniteExponent;
+    return {Extended::FromBits(static_cast<std::uint16_t>(Sign() | ea), ma),
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb), mb)};
+  }
+
+  // a / b next to q + 1/2 for a random 64-bit q: a is b * (2q + 1) / 2
+  // truncated to 64 bits, then moved by at most one unit.
+  std::pair<Extended, Extended> NearHalfwayQuotient(int target) {
+    using extended_internal::Uint128;
+    const std::uint64_t mb = Significand();
+    const std::uint64_t q = Significand();
+    // mb * (2q + 1) = 2 * mb * q + mb lies in [2^127, 2^129): its top 64
+    // bits are a's significand.
+    const Uint128 product = static_cast<Uint128>(mb) * q;
+    const Uint128 low_bits = (product << 1) + mb;  // modulo 2^128
+    const bool bit_128 = (product >> 127) != 0 || low_bits < (product << 1);
+    std::uint64_t ma = bit_128
+                           ? static_cast<std::uint64_t>(low_bits >> 65) | kIntegerBit
+                           : static_cast<std::uint64_t>(low_bits >> 64);
+    ma += static_cast<std::uint64_t>(Between(-1, 1));
+    ma |= kIntegerBit;
+    const int eb = Between(1, kMaxFiniteExponent);
+    int ea = target + eb - kExponentBias;
+    if (ea < 1) ea = 1;
+    if (ea > kMaxFiniteExponent) ea = kMaxFiniteExponent;
+    return {Extended::FromBits(static_cast<std::uint16_t>(Sign() | ea), ma),
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb), mb)};
+  }
+
+  // b shifted against a by d bits, its d low bits a half of a's last unit
+  // or next to one, so that the sum lies at or next to a halfway point.
+  std::pair<Extended, Extended> HalfwayAddend() {
+    const int d = Between(1, 66);
+    const int ea = Between(d + 1, kMaxFiniteExponent);
+    std::uint64_t mb = Significand();
+    if (d <= 64) {
+      const std::uint64_t half = std::uint64_t{1} << (d - 1);
+      const std::uint64_t mask = d == 64 ? ~std::uint64_t{0} : (half << 1) - 1;
+      mb = (mb & ~mask) | half;
+      mb += static_cast<std::uint64_t>(Between(-1, 1));
+      mb |= kIntegerBit;
+    }
+    return {WithExponent(ea),
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | (ea - d)), mb)};
+  }
+
+  std::uint64_t state_;
+};
+
+}  // namespace calc::testing
+
+#endif  // TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
