@@ -4,6 +4,7 @@
 // program prints each ratio (glibc time / core time) and the time per byte.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -36,11 +37,26 @@ const char* const kPlainTexts[] = {
 // Typical results: reactances from millis to megas, with full significands.
 std::vector<calc::Extended> TypicalResults() {
   std::vector<calc::Extended> values;
-  calc::Extended v = 0.000314159265358979323846L;
+  calc::Extended v = calc::ReadValue("0.000314159265358979323846").value;
+  const calc::Extended three = calc::Extended::FromInt(3);
+  const calc::Extended step = calc::ReadValue("7.3").value;
   for (int i = 0; i < 16; ++i) {
     values.push_back(v);
-    values.push_back(-v / 3);
-    v *= 7.3L;
+    values.push_back(-v / three);
+    v = v * step;
+  }
+  return values;
+}
+
+// The same values as long double for snprintf: the significand times a
+// power of two, exact in the x87 format and in a 113-bit quad alike.
+std::vector<long double> AsLongDouble(const std::vector<calc::Extended>& in) {
+  std::vector<long double> values;
+  for (calc::Extended x : in) {
+    const int exponent = (x.sign_exponent() & 0x7FFF) - 16383 - 63;
+    const long double magnitude =
+        std::ldexp(static_cast<long double>(x.significand()), exponent);
+    values.push_back(x.IsNegative() ? -magnitude : magnitude);
   }
   return values;
 }
@@ -77,10 +93,10 @@ BENCHMARK(BM_FormatFixed)->Arg(12)->Arg(3);
 void BM_Snprintf(benchmark::State& state) {
   const int decimals = static_cast<int>(state.range(0));
   const char* format = decimals == 12 ? "%.12Lf" : "%.3Lf";
-  const std::vector<calc::Extended> values = TypicalResults();
+  const std::vector<long double> values = AsLongDouble(TypicalResults());
   char text[128];
   for (auto _ : state) {
-    for (calc::Extended v : values) {
+    for (long double v : values) {
       // A std::string as FormatFixed returns, for a fair comparison.
       std::snprintf(text, sizeof text, format, v);
       benchmark::DoNotOptimize(std::string(text));
@@ -144,7 +160,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  calc::ResetFloatingPointUnit();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "calc/extended.h"
-#include "calc/extended_bits.h"
 #include "calc/multiplier.h"
 #include "calc/number_text.h"
 #include "calc/reactance.h"
@@ -38,30 +37,28 @@ void CheckText(const std::string& text) {
   }
 }
 
-bool SignOf(calc::Extended v) {
-  return (calc::BitsOf(v).sign_exponent & calc::kSignBit) != 0;
-}
-
 // The reading of one field; std::nullopt for a text the window turns away
 // (rejected, zero) or one whose value overflows.
 std::optional<calc::Extended> Read(std::string_view text) {
   try {
     const calc::ValueReading reading = calc::ReadValue(text);
     if (reading.rejected_at) {
-      if (reading.value != 0) Fail("rejected value");
+      if (reading.value.sign_exponent() != 0 ||
+          reading.value.significand() != 0) {
+        Fail("rejected value");
+      }
       if (*reading.rejected_at < 0 ||
           static_cast<std::size_t>(*reading.rejected_at) > text.size() + 1) {
         Fail("position");
       }
       return std::nullopt;
     }
-    if (reading.value == 0) return std::nullopt;  // underflowed to zero
+    if (reading.value.IsZero()) return std::nullopt;  // underflowed to zero
     CheckText(calc::FormatFixed(reading.value, 12));
     CheckText(calc::FormatFixed(reading.value, 3));
     return reading.value;
   } catch (const calc::FloatError& error) {
     if (error.fault() != calc::FloatFault::kOverflow) Fail("reader fault");
-    calc::ResetFloatingPointUnit();
     return std::nullopt;
   }
 }
@@ -80,31 +77,28 @@ void Show(calc::Extended reactance) {
       if (error.fault() != calc::FloatFault::kOverflow || index != 1) {
         Fail("multiplier fault");
       }
-      calc::ResetFloatingPointUnit();
     }
   }
 }
 
 void Calculate(calc::Extended frequency, calc::Extended component) {
-  const bool sign = SignOf(frequency) != SignOf(component);
+  const bool sign = frequency.IsNegative() != component.IsNegative();
   try {
     const calc::Extended xl = calc::InductiveReactance(frequency, component);
-    if (SignOf(xl) != sign) Fail("sign of XL");
+    if (xl.IsNegative() != sign) Fail("sign of XL");
     Show(xl);
   } catch (const calc::FloatError& error) {
     if (error.fault() != calc::FloatFault::kOverflow) Fail("XL fault");
-    calc::ResetFloatingPointUnit();
   }
   try {
     const calc::Extended xc = calc::CapacitiveReactance(frequency, component);
-    if (SignOf(xc) != sign) Fail("sign of XC");
+    if (xc.IsNegative() != sign) Fail("sign of XC");
     Show(xc);
   } catch (const calc::FloatError& error) {
     // A product that underflowed to zero divides by zero.
     if (error.fault() == calc::FloatFault::kInvalidOperation) {
       Fail("XC fault");
     }
-    calc::ResetFloatingPointUnit();
   }
 }
 
@@ -112,7 +106,6 @@ void Calculate(calc::Extended frequency, calc::Extended component) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  calc::ResetFloatingPointUnit();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::optional<calc::Extended> whole = Read(text);
 
@@ -133,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::memcpy(&significand, data, 8);
     std::memcpy(&sign_exponent, data + 8, 2);
     const int decimals = data[10] % 20;
-    CheckText(calc::FormatFixed(calc::FromBits(sign_exponent, significand),
-                                decimals == 0 ? 12 : decimals));
+    CheckText(
+        calc::FormatFixed(calc::Extended::FromBits(sign_exponent, significand),
+                          decimals == 0 ? 12 : decimals));
   }
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cassert>
 
-#include "calc/checked_ops.h"
 #include "calc/number_text.h"
 #include "calc/unit_prefixes.h"
 
@@ -18,7 +17,7 @@ struct DisplayUnit {
 // Indexed by item index - 1: "[OFF]" has no entry.
 constexpr std::array<DisplayUnit, 4> kDisplayUnits = {{
     {kMilli, "mOhm"},
-    {1, "Ohm"},
+    {Extended::FromUint(1), "Ohm"},
     {kKilo, "KOhm"},
     {kMega, "MOhm"},
 }};
@@ -31,7 +30,7 @@ std::optional<std::string> MultiplierText(Extended reactance, int item_index) {
   }
   const DisplayUnit& unit =
       kDisplayUnits[static_cast<std::size_t>(item_index - 1)];
-  std::string text = FormatFixed(CheckedDivide(reactance, unit.divisor), 3);
+  std::string text = FormatFixed(reactance / unit.divisor, 3);
   text += ' ';
   text += unit.text;
   return text;

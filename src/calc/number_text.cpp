@@ -1,6 +1,7 @@
 #include "calc/number_text.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "calc/extended_bits.h"
 #include "calc/powers_of_ten.h"
@@ -56,7 +57,8 @@ char* WriteDigits(char* end, std::uint64_t n, int width) {
   return p;
 }
 
-Extended Divide(Extended a, Extended b) { return a / b; }
+constexpr Extended kTen = Extended::FromUint(10);
+constexpr Extended kSixteen = Extended::FromUint(16);
 
 // Text of D * 10^(k - 17) rounded to `decimals` places, half away from zero.
 std::string FixedForm(bool negative, std::uint64_t reduced, int k,
@@ -122,33 +124,35 @@ std::string FormatFixed(Extended value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
 
-  const ExtendedBits bits = BitsOf(value);
-  const bool negative = (bits.sign_exponent & kSignBit) != 0;
-  const int biased = bits.sign_exponent & kExponentMask;
+  const bool negative = value.IsNegative();
+  const int biased = value.sign_exponent() & kExponentMask;
   if (biased == kExponentMask) {
-    if (bits.significand == kIntegerBit) return negative ? "-Inf" : "+Inf";
+    if (value.IsInfinite()) return negative ? "-Inf" : "+Inf";
     return "NAN";
   }
   // An exponent with a clear integer bit is no valid encoding (the unit
   // rejects these "unnormals" as invalid operands).
-  if (biased != 0 && (bits.significand & kIntegerBit) == 0) return "NAN";
+  if (!value.IsSupported()) return "NAN";
 
-  const Extended magnitude =
-      FromBits(bits.sign_exponent & kExponentMask, bits.significand);
+  // From here on the magnitude is finite and a valid operand, and no step
+  // can fault: the divisions are by powers of ten of 1 and more, and the
+  // product below stays under 1.6 * 10^18.
+  const Extended magnitude = value.Abs();
   int k = 0;
   Extended s = magnitude;
-  if (magnitude >= 10) {
+  if (magnitude >= kTen) {
     // 19728 / 65536 lies just below log10(2), so 10^k never exceeds the
     // magnitude; s may end up to 16, which the reduction allows for.
-    k = (BinaryExponent(magnitude) * 19728) >> 16;
-    s = ScaleByPowerOfTen(magnitude, k, Divide);
-    if (s >= 16) {
-      s = s / 10;
+    k = (magnitude.BinaryExponent() * 19728) >> 16;
+    s = ScaleByPowerOfTen(magnitude, k, std::divides<>());
+    if (s >= kSixteen) {
+      s = s / kTen;
       ++k;
     }
   }
-  const Extended scaled = s * kPowersOfTenOnes[kReducedDecimals];
-  const auto reduced = static_cast<std::uint64_t>(__builtin_rintl(scaled));
+  // D < 1.6 * 10^18 < 2^64: the integral value converts exactly.
+  const std::uint64_t reduced =
+      RoundToIntegral(s * kPowersOfTenOnes[kReducedDecimals]).ToUint64();
 
   if (k >= kExponentFormFrom) return ExponentForm(negative, reduced, k);
   return FixedForm(negative, reduced, k, decimals);

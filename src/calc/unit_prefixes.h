@@ -5,7 +5,6 @@
 #include <array>
 
 #include "calc/extended.h"
-#include "calc/extended_bits.h"
 #include "calc/powers_of_ten.h"
 
 namespace calc {
@@ -18,10 +17,14 @@ struct UnitPrefix {
 // The factors are the extended values nearest to their powers of ten; the
 // four below 1 are not exact (milli lies slightly below 10^-3, so dividing by
 // it is not the same as multiplying by 1000).
-inline constexpr Extended kPico = MakeExtended(0x3FD7, 0x8CBCCC096F5088CCULL);
-inline constexpr Extended kNano = MakeExtended(0x3FE1, 0x89705F4136B4A597ULL);
-inline constexpr Extended kMicro = MakeExtended(0x3FEB, 0x8637BD05AF6C69B6ULL);
-inline constexpr Extended kMilli = MakeExtended(0x3FF5, 0x83126E978D4FDF3BULL);
+inline constexpr Extended kPico =
+    Extended::FromBits(0x3FD7, 0x8CBCCC096F5088CCULL);
+inline constexpr Extended kNano =
+    Extended::FromBits(0x3FE1, 0x89705F4136B4A597ULL);
+inline constexpr Extended kMicro =
+    Extended::FromBits(0x3FEB, 0x8637BD05AF6C69B6ULL);
+inline constexpr Extended kMilli =
+    Extended::FromBits(0x3FF5, 0x83126E978D4FDF3BULL);
 // The factors from 10^3 up are exact powers of ten.
 inline constexpr Extended kKilo = kPowersOfTenOnes[3];
 inline constexpr Extended kMega = kPowersOfTenOnes[6];

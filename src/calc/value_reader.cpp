@@ -4,9 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
-#include "calc/checked_ops.h"
+#include "calc/extended_bits.h"
 #include "calc/powers_of_ten.h"
 #include "calc/unit_prefixes.h"
 
@@ -40,26 +41,28 @@ int PositionOf(std::size_t index) {
   return index >= kMax ? static_cast<int>(kMax) : static_cast<int>(index + 1);
 }
 
-// The digits as extended values, loaded rather than converted.
-constexpr Extended kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+// The digits as extended values, made once rather than converted each time.
+constexpr Extended kDigitValues[10] = {
+    Extended::FromUint(0), Extended::FromUint(1), Extended::FromUint(2),
+    Extended::FromUint(3), Extended::FromUint(4), Extended::FromUint(5),
+    Extended::FromUint(6), Extended::FromUint(7), Extended::FromUint(8),
+    Extended::FromUint(9)};
+constexpr Extended kTen = Extended::FromUint(10);
 
 // From 2^68 on the unit in the last place of v * 10 is 32 or more, so adding
 // a digit (at most 9, below half a unit) rounds back to v * 10 itself.
-constexpr Extended kDigitsVanishFrom =
-    MakeExtended(kExponentBias + 68, kIntegerBit);
+constexpr int kDigitsVanishFromBinaryExponent = 68;
 
-// round(round(v * 10) + d) for a finite v of at most kSafeMantissaDigits
-// digits; the addition, which cannot change the result from 2^68 on, is left
-// out there, which shortens the chain of dependent operations.
+// round(round(v * 10) + d) for a positive v; the addition, which cannot
+// change the result from 2^68 on, is left out there, which shortens the
+// chain of dependent operations. Throws kOverflow once v * 10 leaves the
+// extended range (a mantissa of about 4,933 digits).
 Extended TimesTenPlus(Extended v, unsigned d) {
-  const Extended t = v * 10;
-  return t < kDigitsVanishFrom ? t + kDigitValues[d] : t;
+  const Extended t = v * kTen;
+  return t.BinaryExponent() < kDigitsVanishFromBinaryExponent
+             ? t + kDigitValues[d]
+             : t;
 }
-
-// Beyond this many significant digits the mantissa could leave the extended
-// range (10^4932 exceeds the largest value); only from there on is each step
-// checked.
-constexpr std::size_t kSafeMantissaDigits = 4900;
 
 // 10^19 - 1 < 2^64 = 18446744073709551616: the first 19 digits, whatever
 // they are, give an integer that 64 bits hold, so the scan takes them in
@@ -180,13 +183,11 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
 // The mantissa of a number whose digits did not all fit into `leading`:
 // v = v * 10 + d goes on over the digits after those, each step rounded to
 // extended. Up to 2^64 the steps are exact, so integer arithmetic takes
-// them; from the kSafeMantissaDigits-th significant digit on, where the
-// mantissa can leave the extended range, each step is checked.
+// them.
 [[gnu::noinline]] Extended LongMantissaOf(const NumberText& number) {
   std::uint64_t exact = number.leading;
   bool inexact = false;
-  Extended mantissa = 0;
-  std::size_t inexact_steps = 0;
+  Extended mantissa;
   const auto take = [&](const char* digits, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       const unsigned d = DigitValue(digits[i]);
@@ -196,14 +197,9 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
           continue;
         }
         inexact = true;
-        mantissa = static_cast<Extended>(exact);
+        mantissa = Extended::FromUint(exact);
       }
-      // The exact phase took at most 20 significant digits.
-      if (++inexact_steps <= kSafeMantissaDigits - 20) {
-        mantissa = TimesTenPlus(mantissa, d);
-      } else {
-        mantissa = CheckedAdd(CheckedMultiply(mantissa, 10), kDigitValues[d]);
-      }
+      mantissa = TimesTenPlus(mantissa, d);
     }
   };
   // The scan took the first leading_count digits, integer digits first.
@@ -214,32 +210,33 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
   const std::size_t taken_fraction = number.leading_count - taken_integer;
   take(number.fraction_digits + taken_fraction,
        number.fraction_count - taken_fraction);
-  return inexact ? mantissa : static_cast<Extended>(exact);
+  return inexact ? mantissa : Extended::FromUint(exact);
 }
 
 Extended MantissaOf(const NumberText& number) {
   if (number.leading_count == number.integer_count + number.fraction_count) {
-    return static_cast<Extended>(number.leading);
+    return Extended::FromUint(number.leading);
   }
   return LongMantissaOf(number);
 }
 
-Extended Divide(Extended a, Extended b) { return a / b; }
+constexpr Extended kInfinity = Extended::FromBits(kExponentMask, kIntegerBit);
 
 Extended ValueOf(const NumberText& number) {
   Extended value = MantissaOf(number);
   const std::int64_t exponent = number.exponent;
   if (exponent >= kPowerOfTenLimit) {
-    value = std::numeric_limits<Extended>::infinity();
+    value = kInfinity;
   } else if (exponent <= -kPowerOfTenLimit) {
-    value = 0;
+    value = Extended();
   } else if (exponent > 0) {
-    value =
-        ScaleByPowerOfTen(value, static_cast<int>(exponent), CheckedMultiply);
+    value = ScaleByPowerOfTen(value, static_cast<int>(exponent),
+                              std::multiplies<>());
   } else if (exponent < 0) {
     // Dividing a finite mantissa by powers of ten of 1 and more never
     // faults; underflow to a subnormal or zero is silent.
-    value = ScaleByPowerOfTen(value, static_cast<int>(-exponent), Divide);
+    value =
+        ScaleByPowerOfTen(value, static_cast<int>(-exponent), std::divides<>());
   }
   return number.negative ? -value : value;
 }
@@ -261,14 +258,13 @@ ValueReading ReadValue(std::string_view text) {
 
   NumberText number;
   ScanNumberText(text, prefix == nullptr, number);
-  if (number.error_position != 0) return {0, number.error_position};
+  if (number.error_position != 0) return {Extended(), number.error_position};
   if (prefix == nullptr) prefix = number.inner_prefix;
 
   const Extended value = ValueOf(number);
-  if (value == 0) return {0, 0};
+  if (value.IsZero()) return {Extended(), 0};
   // Infinity times a factor stays infinity without a fault.
-  return {prefix != nullptr ? CheckedMultiply(value, prefix->factor) : value,
-          std::nullopt};
+  return {prefix != nullptr ? value * prefix->factor : value, std::nullopt};
 }
 
 }  // namespace calc

@@ -1,19 +1,15 @@
-// The program entry: the floating-point unit first, then the application
-// object with its title and icon, the main window, and the event loop until
-// the window is closed.
+// The program entry: the application object with its title and icon, the
+// main window, and the event loop until the window is closed.
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
 
-#include "calc/extended.h"
 #include "mainicon.xpm"
 #include "ui/application_title.h"
 #include "ui/unit3.h"
 
 int main(int argc, char* argv[]) {
-  calc::ResetFloatingPointUnit();
-
   QApplication application(argc, argv);
   const QString title =
       window::ApplicationTitle(QApplication::applicationFilePath());

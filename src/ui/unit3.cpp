@@ -102,7 +102,7 @@ void TForm1::FormCreate() {
   ui_->Edit7->setText(QStringLiteral("31.831 Ohm"));
   ui_->Label13->SetCaption(QString::fromLatin1(kCapacitiveCaption));
   ui_->ComboBox2->setCurrentIndex(2);  // a selection by the program: no Change
-  Reactance = 0;
+  Reactance = calc::Extended();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -121,7 +121,7 @@ calc::Extended TForm1::ParseValue(const QString& text) {
   TMessageBox::Show(
       this, title_,
       QString::fromLatin1(kInvalidInput).arg(*reading.rejected_at));
-  return 0;
+  return calc::Extended();
 }
 
 void TForm1::ApplyMultiplier() {
@@ -133,7 +133,7 @@ void TForm1::ApplyMultiplier() {
 void TForm1::Calculate(Kind kind) {
   const calc::Extended frequency = ParseValue(ui_->Edit4->text());
   const calc::Extended component = ParseValue(ui_->Edit5->text());
-  if (frequency == 0 || component == 0) {
+  if (frequency.IsZero() || component.IsZero()) {
     ui_->Edit7->setText(QString::fromLatin1(kError));
     return;
   }
@@ -171,9 +171,7 @@ void TForm1::Run(Handler handler) {
   } catch (...) {
     message = UnknownFailureMessage();
   }
-  // The next calculation starts from a clean unit; what the handler changed
-  // before the fault stays as it is.
-  calc::ResetFloatingPointUnit();
+  // What the handler changed before the fault stays as it is.
   try {
     ShowErrorBox(this, title_, ErrorBoxText(message));
   } catch (...) {

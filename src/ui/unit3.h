@@ -55,8 +55,8 @@ class TForm1 : public QWidget {
   QGroupBox* GroupBox2() const;  // the frame "XL:" around Button1
   QPushButton* Button1() const;  // "CALC" in "XL:": computes XL
 
-  // The last computed reactance in ohms.
-  calc::Extended Reactance = 0;
+  // The last computed reactance in ohms; +0 until the first calculation.
+  calc::Extended Reactance;
 
   // The value of a number text, or 0 after the message box has reported a
   // text that cannot be used.

@@ -20,10 +20,11 @@ using testing::Describe;
 Extended Read(const char* text) { return ReadValue(text).value; }
 
 TEST(MultiplierTextTest, EveryUnitOfTheTable) {
-  const Extended xc = CapacitiveReactance(50, Read("100u"));
-  const Extended xl = InductiveReactance(50, Read("100u"));
-  const Extended negative = CapacitiveReactance(-50, Read("100u"));
-  const Extended inf = std::numeric_limits<Extended>::infinity();
+  const Extended fifty = Extended::FromInt(50);
+  const Extended xc = CapacitiveReactance(fifty, Read("100u"));
+  const Extended xl = InductiveReactance(fifty, Read("100u"));
+  const Extended negative = CapacitiveReactance(-fifty, Read("100u"));
+  const Extended inf = testing::kInfinity;
   struct Case {
     Extended reactance;
     const char* texts[4];  // items 1 to 4
@@ -32,14 +33,14 @@ TEST(MultiplierTextTest, EveryUnitOfTheTable) {
       {xl, {"31.416 mOhm", "0.031 Ohm", "0.000 KOhm", "0.000 MOhm"}},
       {negative,
        {"-31830.989 mOhm", "-31.831 Ohm", "-0.032 KOhm", "-0.000 MOhm"}},
-      {0, {"0.000 mOhm", "0.000 Ohm", "0.000 KOhm", "0.000 MOhm"}},
+      {Extended(), {"0.000 mOhm", "0.000 Ohm", "0.000 KOhm", "0.000 MOhm"}},
       {inf, {"+Inf mOhm", "+Inf Ohm", "+Inf KOhm", "+Inf MOhm"}},
       {-inf, {"-Inf mOhm", "-Inf Ohm", "-Inf KOhm", "-Inf MOhm"}},
       {Read("6.2831853071795864776e40"),
        {" 6.3E+0043 mOhm", " 6.3E+0040 Ohm", " 6.3E+0037 KOhm",
         "62831853071795864800000000000000000.000 MOhm"}},
       // Subnormal results of the larger divisors are silent.
-      {std::numeric_limits<Extended>::denorm_min(),
+      {testing::kSmallestSubnormal,
        {"0.000 mOhm", "0.000 Ohm", "0.000 KOhm", "0.000 MOhm"}},
   };
   for (const Case& c : cases) {
@@ -53,14 +54,14 @@ TEST(MultiplierTextTest, EveryUnitOfTheTable) {
 
 TEST(MultiplierTextTest, OffAndNoSelectionLeaveTheFieldAlone) {
   for (int index : {0, -1, 5, -2147483647 - 1, 2147483647}) {
-    EXPECT_EQ(MultiplierText(31.8L, index), std::nullopt) << index;
+    EXPECT_EQ(MultiplierText(Read("31.8"), index), std::nullopt) << index;
   }
 }
 
 TEST(MultiplierTextTest, MilliIsADivisionByTheInexactFactor) {
   // Dividing by the factor just below 10^-3 can differ in the last bit from
   // multiplying by 1000; 1 / milli is such a case.
-  EXPECT_EQ(MultiplierText(1, 1), "1000.000 mOhm");
+  EXPECT_EQ(MultiplierText(Extended::FromInt(1), 1), "1000.000 mOhm");
   const Extended beyond = Read("1.2e4929");
   try {
     MultiplierText(beyond, 1);
@@ -86,7 +87,7 @@ constexpr ReferenceRow kReference[] = {
 
 TEST(MultiplierTextTest, MatchesTheExactReference) {
   for (const ReferenceRow& row : kReference) {
-    const Extended r = FromBits(row.sign_exponent, row.significand);
+    const Extended r = Extended::FromBits(row.sign_exponent, row.significand);
     try {
       const std::optional<std::string> text = MultiplierText(r, row.index);
       EXPECT_FALSE(row.overflow) << Describe(r) << " at " << row.index;

@@ -75,21 +75,23 @@ constexpr Case kExamples[] = {
 
 TEST(FormatFixedTest, Examples) {
   for (const Case& c : kExamples) {
-    const Extended value = FromBits(c.sign_exponent, c.significand);
+    const Extended value = Extended::FromBits(c.sign_exponent, c.significand);
     EXPECT_EQ(FormatFixed(value, c.decimals), c.text)
         << Describe(value) << " with " << c.decimals << " decimals";
   }
 }
 
 TEST(FormatFixedTest, NotANumberAndInvalidEncodings) {
-  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::quiet_NaN(), 12), "NAN");
+  EXPECT_EQ(FormatFixed(testing::kQuietNaN, 12), "NAN");
   // An exponent without its integer bit is no valid number.
-  EXPECT_EQ(FormatFixed(FromBits(0x4000, 0x4000000000000000ULL), 3), "NAN");
+  EXPECT_EQ(FormatFixed(Extended::FromBits(0x4000, 0x4000000000000000ULL), 3),
+            "NAN");
 }
 
 TEST(FormatFixedTest, OddCountsOfDecimalsAreClampedNotTrusted) {
-  EXPECT_EQ(FormatFixed(1, -5), "1");
-  EXPECT_EQ(FormatFixed(1, 1000), "1." + std::string(64, '0'));
+  const Extended one = Extended::FromInt(1);
+  EXPECT_EQ(FormatFixed(one, -5), "1");
+  EXPECT_EQ(FormatFixed(one, 1000), "1." + std::string(64, '0'));
 }
 
 // Rows generated offline by tests/calc/reference/generate_cases.py, which
@@ -100,7 +102,7 @@ constexpr Case kReference[] = {
 
 TEST(FormatFixedTest, MatchesTheExactReference) {
   for (const Case& c : kReference) {
-    const Extended value = FromBits(c.sign_exponent, c.significand);
+    const Extended value = Extended::FromBits(c.sign_exponent, c.significand);
     EXPECT_EQ(FormatFixed(value, c.decimals), c.text)
         << Describe(value) << " with " << c.decimals << " decimals";
   }

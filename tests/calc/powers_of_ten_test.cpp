@@ -32,7 +32,8 @@ Extended TableEntry(int power) {
 
 TEST(PowersOfTenTest, EveryEntryIsTheNearestExtendedValue) {
   for (const Row& row : kReference) {
-    const Extended expected = FromBits(row.sign_exponent, row.significand);
+    const Extended expected =
+        Extended::FromBits(row.sign_exponent, row.significand);
     EXPECT_TRUE(testing::SameBits(TableEntry(row.power), expected))
         << "10^" << row.power << ": table "
         << testing::Describe(TableEntry(row.power)) << ", nearest "

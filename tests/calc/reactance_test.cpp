@@ -20,19 +20,27 @@ Extended Read(const char* text) { return ReadValue(text).value; }
 struct Case {
   const char* frequency;
   const char* component;
-  const char* inductive;   // FormatFixed(XL, 12), or a fault's message
-  const char* capacitive;  // FormatFixed(XC, 12), or a fault's message
+  const char* inductive;   // FormatFixed(XL, 12), or the fault
+  const char* capacitive;  // FormatFixed(XC, 12), or the fault
 };
 
-constexpr const char* kOverflow = "Gleitkommaüberlauf";
-constexpr const char* kZeroDivide = "Gleitkommadivision durch Null";
+constexpr const char* kOverflow = "(overflow)";
+constexpr const char* kZeroDivide = "(division by zero)";
 
 std::string Outcome(Extended (*formula)(Extended, Extended), Extended f,
                     Extended x) {
   try {
     return FormatFixed(formula(f, x), 12);
   } catch (const FloatError& error) {
-    return error.what();
+    switch (error.fault()) {
+      case FloatFault::kOverflow:
+        return kOverflow;
+      case FloatFault::kDivisionByZero:
+        return kZeroDivide;
+      case FloatFault::kInvalidOperation:
+        break;
+    }
+    return "(invalid operation)";
   }
 }
 
@@ -64,7 +72,7 @@ TEST(ReactanceTest, Formulas) {
 
 TEST(ReactanceTest, InfinityTimesZeroIsInvalid) {
   try {
-    InductiveReactance(std::numeric_limits<Extended>::infinity(), 0);
+    InductiveReactance(testing::kInfinity, Extended());
     ADD_FAILURE() << "no fault";
   } catch (const FloatError& error) {
     EXPECT_EQ(error.fault(), FloatFault::kInvalidOperation);
@@ -110,12 +118,14 @@ void ExpectOutcome(Extended (*formula)(Extended, Extended), Extended f,
 
 TEST(ReactanceTest, MatchesTheExactReference) {
   for (const ReferenceRow& row : kReference) {
-    const Extended f = FromBits(row.f_se, row.f_sig);
-    const Extended x = FromBits(row.x_se, row.x_sig);
-    ExpectOutcome(InductiveReactance, f, x, FromBits(row.xl_se, row.xl_sig),
-                  row.xl_fault, "XL");
-    ExpectOutcome(CapacitiveReactance, f, x, FromBits(row.xc_se, row.xc_sig),
-                  row.xc_fault, "XC");
+    const Extended f = Extended::FromBits(row.f_se, row.f_sig);
+    const Extended x = Extended::FromBits(row.x_se, row.x_sig);
+    ExpectOutcome(InductiveReactance, f, x,
+                  Extended::FromBits(row.xl_se, row.xl_sig), row.xl_fault,
+                  "XL");
+    ExpectOutcome(CapacitiveReactance, f, x,
+                  Extended::FromBits(row.xc_se, row.xc_sig), row.xc_fault,
+                  "XC");
   }
 }
 

@@ -18,12 +18,8 @@ namespace {
 using testing::Describe;
 using testing::Printable;
 
-// The value in 21 significant digits, as glibc prints the exact binary value.
-std::string Digits21(Extended value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.21Lg", value);
-  return text;
-}
+// The value in 21 significant digits, enough to tell extended values apart.
+std::string Digits21(Extended value) { return testing::Decimal(value, 21); }
 
 struct UsableCase {
   std::string_view text;
@@ -131,19 +127,20 @@ TEST(ReadValueTest, UnusableTextsNameTheirPosition) {
     ASSERT_TRUE(reading.rejected_at.has_value())
         << Printable(c.text) << " read as " << Describe(reading.value);
     EXPECT_EQ(*reading.rejected_at, c.position) << Printable(c.text);
-    EXPECT_EQ(reading.value, 0) << Printable(c.text);
+    EXPECT_TRUE(testing::SameBits(reading.value, Extended()))
+        << Printable(c.text) << " holds " << Describe(reading.value);
   }
 }
 
 TEST(ReadValueTest, UnderflowAfterScalingIsZeroWithoutRejection) {
   const ValueReading reading = ReadValue("1e-4940p");
   EXPECT_FALSE(reading.rejected_at.has_value());
-  EXPECT_EQ(reading.value, 0);
+  EXPECT_TRUE(reading.value.IsZero()) << Describe(reading.value);
   // A subnormal result before scaling is still usable.
   const ValueReading subnormal = ReadValue("1e-4940");
   EXPECT_FALSE(subnormal.rejected_at.has_value());
-  EXPECT_GT(subnormal.value, 0);
-  EXPECT_LT(subnormal.value, std::numeric_limits<Extended>::min());
+  EXPECT_EQ(subnormal.value.sign_exponent(), 0) << Describe(subnormal.value);
+  EXPECT_NE(subnormal.value.significand(), 0u) << Describe(subnormal.value);
 }
 
 TEST(ReadValueTest, NumbersBeyondTheRangeOverflow) {
@@ -205,7 +202,7 @@ TEST(ReadValueTest, HugeTextsAreReadAtFullValue) {
   }
 }
 
-// Long mantissas against the plain rule v = v * 10 + d, one rounded x87 step
+// Long mantissas against the plain rule v = v * 10 + d, one rounded step
 // after the other: the reader's shortcuts (the first 19 digits taken in
 // during the scan, integer steps while exact, no additions once they cannot
 // change v) must not change a bit. The random digits favour the cases where
@@ -222,9 +219,10 @@ TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
       digits += static_cast<char>('0' + (r >= 10 ? 8 : r));
     }
     if (digits[zeros] == '0') digits[zeros] = '1';
-    volatile Extended plain = 0;
-    for (char c : digits) plain = plain * 10 + static_cast<Extended>(c - '0');
-    const Extended expected = plain;
+    Extended expected;
+    for (char c : digits) {
+      expected = expected * Extended::FromInt(10) + Extended::FromInt(c - '0');
+    }
     const ValueReading reading = ReadValue(digits);
     ASSERT_TRUE(testing::SameBits(reading.value, expected))
         << digits << "\n  expected " << Describe(expected) << "\n  produced "
@@ -260,7 +258,8 @@ constexpr ReferenceRow kReference[] = {
 TEST(ReadValueTest, MatchesTheExactReference) {
   for (const ReferenceRow& row : kReference) {
     const std::string_view text(row.text, row.size);
-    const Extended expected = FromBits(row.sign_exponent, row.significand);
+    const Extended expected =
+        Extended::FromBits(row.sign_exponent, row.significand);
     try {
       const ValueReading reading = ReadValue(text);
       EXPECT_FALSE(row.overflow) << Printable(text) << " did not overflow";

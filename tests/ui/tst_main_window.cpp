@@ -52,12 +52,21 @@ QString Lines(const QStringList& lines) {
   return lines.join(QStringLiteral("\n"));
 }
 
-// The reactance to 20 significant digits, which tells extended values apart.
-QString Digits(calc::Extended value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.20Lg", value);
+// The reactance as its two fields, which tell extended values apart on
+// every processor.
+QString Bits(calc::Extended value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%04X'%016llX",
+                static_cast<unsigned>(value.sign_exponent()),
+                static_cast<unsigned long long>(value.significand()));
   return QString::fromLatin1(text);
 }
+
+// +0, and the two reactances of the initial inputs 50 and 100u:
+// 31.830988618379067154 (XC) and 0.031415926535897932384 (XL).
+const QString kZeroBits = QStringLiteral("0x0000'0000000000000000");
+const QString kInitialXcBits = QStringLiteral("0x4003'FEA5DD5C5A4A6112");
+const QString kInitialXlBits = QStringLiteral("0x3FFA'80ADFC90B938CE36");
 
 Qt::Key KeyNamed(const QString& name) {
   if (name == "Return") return Qt::Key_Return;
@@ -250,7 +259,7 @@ void MainWindowTest::CreatesInitialState() {
     items << form.ComboBox2()->itemText(i);
   }
   QCOMPARE(items, QStringList({"[OFF]", "mOhm", "Ohm", "KOhm", "MOhm"}));
-  QCOMPARE(Digits(form.Reactance), QStringLiteral("0"));
+  QCOMPARE(Bits(form.Reactance), kZeroBits);
   QVERIFY(!std::signbit(form.Reactance));
   QCOMPARE(form.windowTitle(), QStringLiteral("Trelvand"));
   // The texts that stay as stored.
@@ -479,7 +488,7 @@ void MainWindowTest::ArrowKeysOnButtonKeepFocus() {
   form_->findChild<QWidget*>(button)->setFocus(Qt::TabFocusReason);
   Press(static_cast<Qt::Key>(key));
   QCOMPARE(NameOf(FocusedControl()), button);
-  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+  QCOMPARE(Bits(form_->Reactance), kZeroBits);
 }
 
 void MainWindowTest::ClosesWithoutAsking() {
@@ -498,12 +507,11 @@ void MainWindowTest::Calculates_data() {
   QTest::addColumn<QString>("result");
   QTest::addColumn<QString>("caption");
   for (const char* way : {"click", "Space", "Return", "Enter"}) {
-    QTest::addRow("XC, %s", way) << "Button2" << way << "31.830988618379067154"
-                                 << "31.831 Ohm"
-                                 << "Trelvand XC:";
+    QTest::addRow("XC, %s", way)
+        << "Button2" << way << kInitialXcBits << "31.831 Ohm"
+        << "Trelvand XC:";
     QTest::addRow("XL, %s", way)
-        << "Button1" << way << "0.031415926535897932384"
-        << "0.031 Ohm"
+        << "Button1" << way << kInitialXlBits << "0.031 Ohm"
         << "Trelvand XL:";
   }
 }
@@ -516,7 +524,7 @@ void MainWindowTest::Calculates() {
   QFETCH(QString, caption);
   auto* pressed = form_->findChild<QPushButton*>(button);
   PressButton(pressed, way);
-  QCOMPARE(Digits(form_->Reactance), reactance);
+  QCOMPARE(Bits(form_->Reactance), reactance);
   QCOMPARE(form_->Edit7()->text(), result);
   QCOMPARE(form_->Label13()->text(), caption);
   QVERIFY(watch()->Take().isEmpty());
@@ -577,7 +585,7 @@ void MainWindowTest::KeysElsewhereComputeNothing() {
   Press(KeyNamed(key));
   QCoreApplication::processEvents();
   QVERIFY(form_->isVisible());
-  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+  QCOMPARE(Bits(form_->Reactance), kZeroBits);
   QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
   QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
   QCOMPARE(form_->ComboBox2()->currentIndex(), 2);
@@ -616,13 +624,13 @@ void MainWindowTest::RejectsUnusableInput() {
   QFETCH(QStringList, boxes);
   for (QPushButton* button : {form_->Button2(), form_->Button1()}) {
     QTest::mouseClick(form_->Button1(), Qt::LeftButton);
-    const QString before = Digits(form_->Reactance);
+    const QString before = Bits(form_->Reactance);
     form_->Edit4()->setText(frequency);
     form_->Edit5()->setText(component);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(Lines(watch()->Take()), Lines(boxes));
     QCOMPARE(form_->Edit7()->text(), QStringLiteral("Error"));
-    QCOMPARE(Digits(form_->Reactance), before);
+    QCOMPARE(Bits(form_->Reactance), before);
     QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
     QCOMPARE(form_->Edit4()->text(), frequency);
     QCOMPARE(form_->Edit5()->text(), component);
@@ -676,7 +684,7 @@ void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
   click_through_window(form_->Button1());
   QCOMPARE(Lines(watch()->Take()), box);
   QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+  QCOMPARE(Bits(form_->Reactance), kZeroBits);
 }
 
 // A fault leaves the window as it was (here after an XC for 50 Hz and 1 µF)
@@ -720,13 +728,13 @@ void MainWindowTest::ReportsFaults() {
   QFETCH(QStringList, boxes);
   Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->Button2());
   QCOMPARE(form_->Edit7()->text(), QStringLiteral("3183.099 Ohm"));
-  const QString reactance = Digits(form_->Reactance);
+  const QString reactance = Bits(form_->Reactance);
 
   Calculate(frequency, component, form_->findChild<QPushButton*>(button));
   QCOMPARE(Lines(watch()->Take()), Lines(boxes));
   QCOMPARE(form_->Edit7()->text(), QStringLiteral("3183.099 Ohm"));
   QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(Digits(form_->Reactance), reactance);
+  QCOMPARE(Bits(form_->Reactance), reactance);
   QVERIFY(form_->isVisible());
 
   Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->Button1());
@@ -751,7 +759,7 @@ void MainWindowTest::UnderflowOfInductiveReactanceIsZero() {
   QVERIFY(watch()->Take().isEmpty());
   QCOMPARE(form_->Edit7()->text(), result);
   QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
-  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+  QCOMPARE(Bits(form_->Reactance), kZeroBits);
 }
 
 // An XL of 2π × 10^4929 ohms is finite, but not in milliohms.
@@ -761,7 +769,7 @@ void MainWindowTest::MilliOhmOverflowAfterCalculation() {
   QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
   QVERIFY2(form_->Reactance > 6.28e4929L && form_->Reactance < 6.29e4929L,
-           qPrintable(Digits(form_->Reactance)));
+           qPrintable(Bits(form_->Reactance)));
   QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929"));
   QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
 }
@@ -894,7 +902,7 @@ void MainWindowTest::OpenListClosesOn() {
   QCOMPARE(box->currentIndex(), 2);
   QVERIFY(form_->isVisible());
   QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(Digits(form_->Reactance), QStringLiteral("0"));
+  QCOMPARE(Bits(form_->Reactance), kZeroBits);
 }
 
 // Every keystroke is a change with no item selected; the result field keeps
@@ -1095,7 +1103,7 @@ void MainWindowTest::LongFrequencyTextIsReadWhole() {
             QStringLiteral("100u"), form_->Button2());
   QVERIFY(watch()->Take().isEmpty());
   QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(Digits(form_->Reactance), QStringLiteral("31.830988618379067154"));
+  QCOMPARE(Bits(form_->Reactance), kInitialXcBits);
 }
 
 QTEST_MAIN(MainWindowTest)
