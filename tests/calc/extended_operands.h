@@ -147,11 +147,37 @@ class OperandSource {
   // A pair whose product has its exponent field near a target: the normal
   // range, the overflow threshold or the subnormal range.
   std::pair<Extended, Extended> ForMultiply() {
-    switch (Below(6)) {
+    switch (Below(7)) {
       case 0:
         return {Any(), Any()};
+      case 6:
+        return {Special(), Special()};
       case 1:
         return ShortSignificands(ExponentTarget(), true);
+      case 2: {  // all-ones significands at an edge: rounding may carry
+        const int target = Between(-3, 1) + (Coin() ? 0 : kMaxFiniteExponent);
+        const int ea = Between(1, kMaxFiniteExponent);
+        return {AllOnes(ea), AllOnes(target - ea + kExponentBias)};
+      }
+      case 3: {  // near-reciprocal significands: the product is next to a
+                 // power of two, where rounding carries into the exponent
+        using extended_internal::Uint128;
+        const std::uint64_t ma = Significand();
+        std::uint64_t mb =
+            ma == kIntegerBit
+                ? kIntegerBit
+                : static_cast<std::uint64_t>((static_cast<Uint128>(1) << 127) / ma);
+        mb += static_cast<std::uint64_t>(Between(-1, 1));
+        mb |= kIntegerBit;
+        const int target = Coin() ? ExponentTarget()
+                                  : Between(-2, 1) + (Coin() ? 0 : kMaxFiniteExponent);
+        const int ea = Between(1, kMaxFiniteExponent);
+        int eb = target - ea + kExponentBias;
+        if (eb < 1) eb = 1;
+        if (eb > kMaxFiniteExponent) eb = kMaxFiniteExponent;
+        return {Extended::FromBits(static_cast<std::uint16_t>(Sign() | ea), ma),
+                Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb), mb)};
+      }
       default: {
         const int target = ExponentTarget();
         const int ea = Between(1, kMaxFiniteExponent);
@@ -161,11 +187,20 @@ class OperandSource {
   }
 
   std::pair<Extended, Extended> ForDivide() {
-    switch (Below(6)) {
+    switch (Below(7)) {
       case 0:
         return {Any(), Any()};
+      case 6:
+        return {Special(), Special()};
       case 1:
         return NearHalfwayQuotient(ExponentTarget());
+      case 3: {  // an all-ones quotient at an edge: rounding may carry
+        const int target = Between(-1, 1) + (Coin() ? 0 : kMaxFiniteExponent);
+        const int eb = Between(1, kMaxFiniteExponent);
+        return {AllOnes(target + eb - kExponentBias),
+                Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb),
+                                   kIntegerBit + Below(2))};
+      }
       case 2: {  // exact quotients: a = b * q with short significands
         auto [b, q] = ShortSignificands(Between(kExponentBias - 40, kExponentBias + 40), true);
         Extended a;
@@ -185,9 +220,11 @@ class OperandSource {
   }
 
   std::pair<Extended, Extended> ForAdd() {
-    switch (Below(8)) {
+    switch (Below(9)) {
       case 0:
         return {Any(), Any()};
+      case 8:
+        return {Special(), Special()};
       case 1: {  // exponents close together, any range
         const int ea = Between(1, kMaxFiniteExponent);
         return {WithExponent(ea), Near(ea, 70)};
@@ -255,6 +292,14 @@ class OperandSource {
       default:
         return Near(kExponentBias + 30, 36);
     }
+  }
+
+  // A value with all ones or nearly in its significand.
+  Extended AllOnes(int biased) {
+    if (biased < 0) biased = 0;
+    if (biased > kMaxFiniteExponent) biased = kMaxFiniteExponent;
+    return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased),
+                              ~std::uint64_t{0} - Below(3));
   }
 
   std::uint64_t Integer() {
