@@ -38,15 +38,16 @@ const Operands& TypicalOperands() {
     calc::testing::OperandSource source(20261216);
     for (int i = 0; i < kPairs; ++i) {
       auto value = [&] {
-        return Extended::FromBits(
-            static_cast<std::uint16_t>(source.Sign() |
-                                       source.Between(calc::kExponentBias - 40,
-                                                      calc::kExponentBias + 40)),
-            source.Bits() | calc::kIntegerBit);
+        const std::uint16_t sign = source.Sign();
+        const int biased = source.Between(calc::kExponentBias - 40,
+                                          calc::kExponentBias + 40);
+        return Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
+                                  source.Bits() | calc::kIntegerBit);
       };
       o.a.push_back(value());
       o.b.push_back(value());
-      o.integers.push_back(source.Bits() >> source.Below(64));
+      const std::uint64_t bits = source.Bits();
+      o.integers.push_back(bits >> source.Below(64));
 #if TRELVAND_HAVE_X87
       o.la.push_back(calc::x87::ToLongDouble(o.a.back()));
       o.lb.push_back(calc::x87::ToLongDouble(o.b.back()));

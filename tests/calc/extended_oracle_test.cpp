@@ -289,6 +289,38 @@ TEST(ExtendedOracleTest, IntegerConversionsMatchFild) {
   tally.Report();
 }
 
+struct X87Operations {
+  static testing::OutcomeWords Words(const x87::Outcome& o) {
+    if (const auto fault = x87::FaultOf(o.status)) return testing::WordsOf(*fault);
+    return testing::WordsOf(o.value);
+  }
+  testing::OutcomeWords Multiply(Extended a, Extended b) const {
+    return Words(x87::Multiply(a, b));
+  }
+  testing::OutcomeWords Divide(Extended a, Extended b) const {
+    return Words(x87::Divide(a, b));
+  }
+  testing::OutcomeWords Add(Extended a, Extended b) const {
+    return Words(x87::Add(a, b));
+  }
+  testing::OutcomeWords RoundToIntegral(Extended x) const {
+    return Words(x87::RoundToIntegral(x));
+  }
+  int Order(Extended a, Extended b) const {
+    const std::uint16_t status = x87::Compare(a, b);
+    if (status & x87::kInvalid) return extended_internal::kUnordered;
+    const std::uint16_t codes = status & (x87::kC0 | x87::kC3);
+    return codes == 0 ? 1 : codes == x87::kC0 ? -1 : 0;
+  }
+};
+
+// The digest that the portable suite checks on every processor comes from
+// the unit.
+TEST(ExtendedOracleTest, DigestOfRandomOutcomesIsTheUnits) {
+  EXPECT_EQ(testing::OutcomeDigest(X87Operations()), testing::kX87OutcomeDigest)
+      << std::hex << "digest 0x" << testing::OutcomeDigest(X87Operations());
+}
+
 #else  // !TRELVAND_HAVE_X87
 
 TEST(ExtendedOracleTest, NeedsTheX87Unit) {

@@ -386,6 +386,34 @@ TEST(ExtendedTest, ExponentAndIntegerOfAMagnitude) {
   }
 }
 
+// The same bits as the x87 unit on every processor: the digest of many
+// random outcomes equals the one the oracle suite takes from the unit.
+struct TypeOperations {
+  static testing::OutcomeWords Words(const extended_internal::Outcome& o) {
+    return o.faulted ? testing::WordsOf(o.fault) : testing::WordsOf(o.value);
+  }
+  testing::OutcomeWords Multiply(Extended a, Extended b) const {
+    return Words(extended_internal::TryMultiply(a, b));
+  }
+  testing::OutcomeWords Divide(Extended a, Extended b) const {
+    return Words(extended_internal::TryDivide(a, b));
+  }
+  testing::OutcomeWords Add(Extended a, Extended b) const {
+    return Words(extended_internal::TryAdd(a, b));
+  }
+  testing::OutcomeWords RoundToIntegral(Extended x) const {
+    return Words(extended_internal::TryRoundToIntegral(x));
+  }
+  int Order(Extended a, Extended b) const {
+    return extended_internal::Order(a, b);
+  }
+};
+
+TEST(ExtendedTest, RandomOutcomesHaveTheDigestOfTheX87Unit) {
+  EXPECT_EQ(testing::OutcomeDigest(TypeOperations()), testing::kX87OutcomeDigest)
+      << std::hex << "digest 0x" << testing::OutcomeDigest(TypeOperations());
+}
+
 TEST(FloatErrorTest, CarriesItsFaultAndAShortText) {
   const struct {
     FloatFault fault;
