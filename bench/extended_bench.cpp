@@ -39,8 +39,8 @@ const Operands& TypicalOperands() {
     for (int i = 0; i < kPairs; ++i) {
       auto value = [&] {
         const std::uint16_t sign = source.Sign();
-        const int biased = source.Between(calc::kExponentBias - 40,
-                                          calc::kExponentBias + 40);
+        const int biased =
+            source.Between(calc::kExponentBias - 40, calc::kExponentBias + 40);
         return Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
                                   source.Bits() | calc::kIntegerBit);
       };
@@ -83,8 +83,9 @@ void BM_ExtendedLess(benchmark::State& state) {
   RunPairs(state, [](const Operands& o, int i) { return o.a[i] < o.b[i]; });
 }
 void BM_ExtendedRoundToIntegral(benchmark::State& state) {
-  RunPairs(state,
-           [](const Operands& o, int i) { return calc::RoundToIntegral(o.a[i]); });
+  RunPairs(state, [](const Operands& o, int i) {
+    return calc::RoundToIntegral(o.a[i]);
+  });
 }
 void BM_ExtendedNegate(benchmark::State& state) {
   RunPairs(state, [](const Operands& o, int i) { return -o.a[i]; });
@@ -108,9 +109,9 @@ namespace x87 = calc::x87;
 
 // The flag test after each instruction, as a checked operation does it.
 inline long double Checked(long double value, std::uint16_t status) {
-  if (__builtin_expect((status & (x87::kInvalid | x87::kZeroDivide |
-                                  x87::kOverflow)) != 0,
-                       0)) {
+  if (__builtin_expect(
+          (status & (x87::kInvalid | x87::kZeroDivide | x87::kOverflow)) != 0,
+          0)) {
     throw calc::FloatError(*x87::FaultOf(status));
   }
   return value;
@@ -140,7 +141,8 @@ void BM_X87Add(benchmark::State& state) {
 void BM_X87Less(benchmark::State& state) {
   RunPairs(state, [](const Operands& o, int i) {
     const std::uint16_t status = x87::Compare(o.la[i], o.lb[i]);
-    if (status & x87::kInvalid) throw calc::FloatError(calc::FloatFault::kInvalidOperation);
+    if (status & x87::kInvalid)
+      throw calc::FloatError(calc::FloatFault::kInvalidOperation);
     return (status & (x87::kC0 | x87::kC3)) == x87::kC0;
   });
 }
@@ -209,9 +211,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       return;
     }
     std::printf("  %-16s %7.2f %7.2f  %5.2fx%s\n", label, ours, x87, x87 / ours,
-                !target              ? ""
+                !target             ? ""
                 : ours <= x87 * 1.0 ? "  meets the target"
-                                     : "  MISSES the target");
+                                    : "  MISSES the target");
   }
   std::map<std::string, double> ns_;
 };

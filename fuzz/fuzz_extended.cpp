@@ -86,8 +86,8 @@ void CheckPair(Extended a, Extended b) {
   } else {
     const std::uint16_t codes = status & (x87::kC0 | x87::kC3);
     const int expected = codes == 0 ? 1 : codes == x87::kC0 ? -1 : 0;
-    if (order != expected || (a < b) != (order < 0) || (a == b) != (order == 0) ||
-        (a >= b) != (order >= 0)) {
+    if (order != expected || (a < b) != (order < 0) ||
+        (a == b) != (order == 0) || (a >= b) != (order >= 0)) {
       Fail("fcom", a, b);
     }
   }
@@ -112,7 +112,8 @@ Extended Operand(const std::uint8_t* bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   constexpr std::size_t kPair = 20;
   for (std::size_t at = 0; at < size; at += kPair) {
     std::uint8_t pair[kPair] = {};

@@ -4,16 +4,18 @@
 //
 // The format is that of the x87 unit: a sign, a 15-bit exponent with bias
 // 16383 and a 64-bit significand with an explicit integer bit. Every
-// operation rounds exactly as the x87 unit does with 64-bit precision and
-// round to nearest, ties to even (control word 0x1332 or 0x037F), and gives
-// the very bits it gives: the same result on every processor, with no
-// floating-point hardware involved.
+// operation rounds exactly as the x87 unit does with control word 0x1332
+// (64-bit precision, to nearest with ties to even; invalid operation,
+// division by zero and overflow are faults, the other exceptions masked),
+// and gives the very bits it gives: the same result on every processor,
+// with no floating-point hardware involved.
 //
 //   Extended::FromUint(1) / Extended::FromUint(3)
 //       -> FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB)   (0.333333333333333333342)
 //   Extended::FromBits(0x7FFE, ~0ULL) * Extended::FromUint(2)
 //       -> throws FloatError(FloatFault::kOverflow)
-//   Extended::FromBits(0x0001, 0x8000000000000000) * FromBits(0x3FFE, 1 << 63)
+//   Extended::FromBits(0x0001, 0x8000000000000000)      (2^-16382)
+//       * Extended::FromBits(0x3FFE, 0x8000000000000000)  (0.5)
 //       -> FromBits(0x0000, 0x4000000000000000)   (a subnormal, no fault)
 //
 // Faults: an operation whose rounded result exceeds the largest finite value
@@ -83,8 +85,8 @@ class Extended {
   }
   static constexpr Extended FromInt(std::int64_t v) {
     // 0 - v in unsigned arithmetic is the magnitude, also of INT64_MIN.
-    const std::uint64_t magnitude =
-        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v)
+                                          : static_cast<std::uint64_t>(v);
     const Extended positive = FromUint(magnitude);
     return v < 0 ? -positive : positive;
   }
@@ -238,7 +240,8 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
     RoundToNearestEven(hi, lo, biased);
     if (__builtin_expect(IsNormal(biased, hi), 1)) {
       const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
-      return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
+      return {
+          Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
     }
   }
   return MultiplyAnyOperands(a, b);
@@ -331,7 +334,8 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
       }
       RoundToNearestEven(hi, lo, biased);
       if (__builtin_expect(IsNormal(biased, hi), 1)) {
-        return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
+        return {
+            Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
       }
     }
   }
@@ -406,7 +410,8 @@ inline Extended operator+(Extended a, Extended b) {
   return extended_internal::ValueOrThrow(extended_internal::TryAdd(a, b));
 }
 inline Extended RoundToIntegral(Extended x) {
-  return extended_internal::ValueOrThrow(extended_internal::TryRoundToIntegral(x));
+  return extended_internal::ValueOrThrow(
+      extended_internal::TryRoundToIntegral(x));
 }
 
 inline bool operator==(Extended a, Extended b) {

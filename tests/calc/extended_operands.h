@@ -50,7 +50,8 @@ class OperandSource {
   }
   bool Coin() { return (Bits() >> 63) != 0; }
   int Between(int low, int high) {  // inclusive
-    return low + static_cast<int>(Below(static_cast<std::uint32_t>(high - low + 1)));
+    return low +
+           static_cast<int>(Below(static_cast<std::uint32_t>(high - low + 1)));
   }
 
   // A significand with the integer bit set, mostly random, often of a shape
@@ -104,8 +105,9 @@ class OperandSource {
       case 1:
         return Extended::FromBits(sign | kExponentMask, kIntegerBit);
       case 2:  // quiet NaN
-        return Extended::FromBits(sign | kExponentMask,
-                                  kIntegerBit | kQuietBit | (fraction >> Below(63)));
+        return Extended::FromBits(
+            sign | kExponentMask,
+            kIntegerBit | kQuietBit | (fraction >> Below(63)));
       case 3:  // quiet NaN with few payload bits, so that ties are frequent
         return Extended::FromBits(sign | kExponentMask,
                                   kIntegerBit | kQuietBit | Below(3));
@@ -169,10 +171,10 @@ class OperandSource {
                  // power of two, where rounding carries into the exponent
         using extended_internal::Uint128;
         const std::uint64_t ma = Significand();
-        std::uint64_t mb =
-            ma == kIntegerBit
-                ? kIntegerBit
-                : static_cast<std::uint64_t>((static_cast<Uint128>(1) << 127) / ma);
+        std::uint64_t mb = ma == kIntegerBit
+                               ? kIntegerBit
+                               : static_cast<std::uint64_t>(
+                                     (static_cast<Uint128>(1) << 127) / ma);
         mb += static_cast<std::uint64_t>(Between(-1, 1));
         mb |= kIntegerBit;
         int target;
@@ -186,8 +188,9 @@ class OperandSource {
         int eb = target - ea + kExponentBias;
         if (eb < 1) eb = 1;
         if (eb > kMaxFiniteExponent) eb = kMaxFiniteExponent;
-        return {Extended::FromBits(static_cast<std::uint16_t>(Sign() | ea), ma),
-                Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb), mb)};
+        return {
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | ea), ma),
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb), mb)};
       }
       default: {
         const int target = ExponentTarget();
@@ -215,7 +218,8 @@ class OperandSource {
                                       kIntegerBit + Below(2))};
       }
       case 2: {  // exact quotients: a = b * q with short significands
-        auto [b, q] = ShortSignificands(Between(kExponentBias - 40, kExponentBias + 40), true);
+        auto [b, q] = ShortSignificands(
+            Between(kExponentBias - 40, kExponentBias + 40), true);
         Extended a;
         try {
           a = b * q;
@@ -251,7 +255,8 @@ class OperandSource {
         mb = a.significand() ^ (mb >> Between(1, 63));
         if (eb > 0) mb |= kIntegerBit;
         const int sign_b = (a.sign_exponent() & kSignBit) ^ kSignBit;
-        return {a, Extended::FromBits(static_cast<std::uint16_t>(sign_b | eb), mb)};
+        return {
+            a, Extended::FromBits(static_cast<std::uint16_t>(sign_b | eb), mb)};
       }
       case 4:  // near and below the underflow threshold
         return {Near(1, 66), Near(1, 66)};
@@ -303,7 +308,8 @@ class OperandSource {
         m = (m & ~((half << 1) - 1)) | half;
         m += static_cast<std::uint64_t>(Between(-1, 1));
         m |= kIntegerBit;
-        return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased), m);
+        return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased),
+                                  m);
       }
       default:
         return Near(kExponentBias + 30, 36);
@@ -370,9 +376,9 @@ class OperandSource {
     const Uint128 product = static_cast<Uint128>(mb) * q;
     const Uint128 low_bits = (product << 1) + mb;  // modulo 2^128
     const bool bit_128 = (product >> 127) != 0 || low_bits < (product << 1);
-    std::uint64_t ma = bit_128
-                           ? static_cast<std::uint64_t>(low_bits >> 65) | kIntegerBit
-                           : static_cast<std::uint64_t>(low_bits >> 64);
+    std::uint64_t ma =
+        bit_128 ? static_cast<std::uint64_t>(low_bits >> 65) | kIntegerBit
+                : static_cast<std::uint64_t>(low_bits >> 64);
     ma += static_cast<std::uint64_t>(Between(-1, 1));
     ma |= kIntegerBit;
     const int eb = Between(1, kMaxFiniteExponent);
@@ -396,8 +402,9 @@ class OperandSource {
       mb += static_cast<std::uint64_t>(Between(-1, 1));
       mb |= kIntegerBit;
     }
-    return {WithExponent(ea),
-            Extended::FromBits(static_cast<std::uint16_t>(Sign() | (ea - d)), mb)};
+    return {
+        WithExponent(ea),
+        Extended::FromBits(static_cast<std::uint16_t>(Sign() | (ea - d)), mb)};
   }
 
   std::uint64_t state_;

@@ -48,7 +48,7 @@ constexpr Extended kPseudoNaN = X(0x7FFF, 0x4000000000000000);
 
 // The result of one operation: its bits, or its fault.
 struct Expected {
-  constexpr Expected(Extended v) : value(v) {}  // NOLINT: rows read better
+  constexpr Expected(Extended v) : value(v) {}    // NOLINT: rows read better
   constexpr Expected(FloatFault f) : fault(f) {}  // NOLINT
   Extended value;
   std::optional<FloatFault> fault;
@@ -106,21 +106,20 @@ TEST(ExtendedTest, Multiplication) {
       {"zero times negative", kZero, kMinusOne, kNegativeZero},
       {"gradual underflow", kMinNormal, kHalf, X(0x0000, 0x4000000000000000)},
       {"subnormal tie to even zero", kMinSubnormal, kHalf, kZero},
-      {"subnormal tie to even two", kMinSubnormal, X(0x3FFF, 0xC000000000000000),
-       X(0x0000, 2)},
+      {"subnormal tie to even two", kMinSubnormal,
+       X(0x3FFF, 0xC000000000000000), X(0x0000, 2)},
       {"subnormal above half", kMinSubnormal, X(0x3FFE, 0xC000000000000000),
        X(0x0000, 1)},
       {"underflow to negative zero", X(0x8001, 0x8000000000000000),
        X(0x3FBE, 0x8000000000000000), kNegativeZero},
-      {"subnormal rounds up to the smallest normal", kMaxSubnormal,
-       kOnePlusUlp, kMinNormal},
+      {"subnormal rounds up to the smallest normal", kMaxSubnormal, kOnePlusUlp,
+       kMinNormal},
       {"pseudo-denormal counts as 2^-16382", kPseudoDenormal, kOne, kMinNormal},
       {"largest finite times one", kMax, kOne, kMax},
       {"overflow", kMax, kTwo, kOverflow},
       {"overflow by rounding", X(0x3FFF, 0xFFFFFFFFFFFFFFFF),
        X(0x7FFE, 0x8000000000000001), kOverflow},
-      {"infinity times finite", kInf, X(0xBFF0, 0x8000000000000000),
-       kMinusInf},
+      {"infinity times finite", kInf, X(0xBFF0, 0x8000000000000000), kMinusInf},
       {"infinity times zero", kInf, kZero, kInvalid},
       {"zero times infinity", kNegativeZero, kInf, kInvalid},
       {"quiet NaN passes", kOne, kNegativeQuietNaN, kNegativeQuietNaN},
@@ -188,8 +187,8 @@ TEST(ExtendedTest, Addition) {
       {"above half", kOne, X(0x3FBF, 0x8000000000000001), kOnePlusUlp},
       {"far smaller addend", kOne, X(0x0001, 0x8000000000000000), kOne},
       {"far smaller subtrahend", kOne, X(0x8001, 0x8000000000000000), kOne},
-      {"cancellation", X(0x3FFF, 0x8000000000000003), X(0xBFFF, 0x8000000000000001),
-       X(0x3FC1, 0x8000000000000000)},
+      {"cancellation", X(0x3FFF, 0x8000000000000003),
+       X(0xBFFF, 0x8000000000000001), X(0x3FC1, 0x8000000000000000)},
       {"rounding carries into the exponent", X(0x3FFF, 0xFFFFFFFFFFFFFFFF),
        kHalfUlpOfOne, kTwo},
       {"sum carries", X(0x3FFF, 0xFFFFFFFFFFFFFFFF), kOnePlusUlp,
@@ -284,8 +283,8 @@ TEST(ExtendedTest, ComparisonsOrderByValue) {
 }
 
 TEST(ExtendedTest, ComparingANaNOrRejectedEncodingIsInvalid) {
-  for (const Extended odd : {kQuietNaN, kSignallingNaN, kUnnormal,
-                             kPseudoInfinity, kPseudoNaN}) {
+  for (const Extended odd :
+       {kQuietNaN, kSignallingNaN, kUnnormal, kPseudoInfinity, kPseudoNaN}) {
     for (const bool left : {false, true}) {
       const Extended a = left ? odd : kOne, b = left ? kOne : odd;
       try {
@@ -342,12 +341,15 @@ TEST(ExtendedTest, ClassificationOfEncodings) {
       {"-0", kNegativeZero, true, true, false, false, true, true},
       {"-1", kMinusOne, true, false, false, false, true, true},
       {"subnormal", kMinSubnormal, false, false, false, false, true, true},
-      {"pseudo-denormal", kPseudoDenormal, false, false, false, false, true, true},
+      {"pseudo-denormal", kPseudoDenormal, false, false, false, false, true,
+       true},
       {"-inf", kMinusInf, true, false, true, false, true, false},
       {"quiet NaN", kNegativeQuietNaN, true, false, false, true, true, false},
-      {"signalling NaN", kSignallingNaN, false, false, false, true, true, false},
+      {"signalling NaN", kSignallingNaN, false, false, false, true, true,
+       false},
       {"unnormal", kUnnormal, false, false, false, false, false, false},
-      {"pseudo-infinity", kPseudoInfinity, false, false, false, false, false, false},
+      {"pseudo-infinity", kPseudoInfinity, false, false, false, false, false,
+       false},
       {"pseudo-NaN", kPseudoNaN, false, false, false, false, false, false},
   };
   for (const auto& c : cases) {
@@ -358,7 +360,8 @@ TEST(ExtendedTest, ClassificationOfEncodings) {
     EXPECT_EQ(c.x.IsSupported(), c.supported) << c.name;
     EXPECT_EQ(c.x.IsFinite(), c.finite) << c.name;
     // Abs and negation touch the sign bit only, whatever the encoding.
-    EXPECT_EQ(c.x.Abs().sign_exponent(), c.x.sign_exponent() & 0x7FFF) << c.name;
+    EXPECT_EQ(c.x.Abs().sign_exponent(), c.x.sign_exponent() & 0x7FFF)
+        << c.name;
     EXPECT_EQ((-c.x).sign_exponent(), c.x.sign_exponent() ^ 0x8000) << c.name;
     EXPECT_EQ((-c.x).significand(), c.x.significand()) << c.name;
   }
@@ -373,8 +376,8 @@ TEST(ExtendedTest, ExponentAndIntegerOfAMagnitude) {
     std::uint64_t integer;
   } cases[] = {
       {kOne, 0, 1},
-      {X(0xBFFE, 0xC000000000000000), -1, 0},           // -0.75
-      {X(0x4002, 0xCC00000000000000), 3, 12},           // 12.75
+      {X(0xBFFE, 0xC000000000000000), -1, 0},  // -0.75
+      {X(0x4002, 0xCC00000000000000), 3, 12},  // 12.75
       {X(0x403E, 0xFFFFFFFFFFFFFFFF), 63, ~std::uint64_t{0}},
       {kMinSubnormal, -16445, 0},
       {kPseudoDenormal, -16382, 0},
@@ -410,7 +413,8 @@ struct TypeOperations {
 };
 
 TEST(ExtendedTest, RandomOutcomesHaveTheDigestOfTheX87Unit) {
-  EXPECT_EQ(testing::OutcomeDigest(TypeOperations()), testing::kX87OutcomeDigest)
+  EXPECT_EQ(testing::OutcomeDigest(TypeOperations()),
+            testing::kX87OutcomeDigest)
       << std::hex << "digest 0x" << testing::OutcomeDigest(TypeOperations());
 }
 

@@ -11,8 +11,8 @@
 #ifndef TRELVAND_TESTS_CALC_X87_REFERENCE_H_
 #define TRELVAND_TESTS_CALC_X87_REFERENCE_H_
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__LDBL_MANT_DIG__) && \
-    __LDBL_MANT_DIG__ == 64
+#if (defined(__x86_64__) || defined(__i386__)) && \
+    defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
 #define TRELVAND_HAVE_X87 1
 #else
 #define TRELVAND_HAVE_X87 0
@@ -81,7 +81,8 @@ struct Outcome {
 // each; the benchmark uses these directly.
 //
 // st(0) = a, st(1) = b; fmulp leaves st(1) * st(0) in st(0) and pops b.
-inline long double Multiply(long double a, long double b, std::uint16_t& status) {
+inline long double Multiply(long double a, long double b,
+                            std::uint16_t& status) {
   long double result;
   __asm__ volatile(
       "fnclex\n\t"
