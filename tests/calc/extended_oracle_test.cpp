@@ -70,6 +70,16 @@ class Tally {
     const std::optional<FloatFault> expected_fault =
         x87::FaultOf(expected.status);
     Count(expected_fault.has_value());
+    if (!expected_fault) {
+      // What kind of results the run met, from the unit's own flags.
+      if (expected.status & x87::kUnderflow) ++underflows_;
+      if (expected.status & x87::kPrecision) ++inexact_;
+      if (expected.value.IsNaN()) ++nans_;
+      if ((expected.value.sign_exponent() & kExponentMask) == 0 &&
+          expected.value.significand() != 0) {
+        ++subnormals_;
+      }
+    }
     const bool same =
         expected_fault ? FaultOf(ours) == expected_fault
                        : !ours.faulted && SameBits(ours.value, expected.value);
@@ -99,16 +109,22 @@ class Tally {
     for (const std::string& example : examples_) text += "\n  " + example;
     EXPECT_EQ(mismatches_, 0u) << operation_ << ": " << mismatches_ << " of "
                                << cases_ << " differ from the x87 unit" << text;
-    std::printf("%s: %llu cases (%llu faulting), %llu differ\n", operation_,
-                static_cast<unsigned long long>(cases_),
-                static_cast<unsigned long long>(faults_),
-                static_cast<unsigned long long>(mismatches_));
+    auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    std::printf(
+        "%s: %llu cases (%llu faulting; of the others %llu inexact, %llu "
+        "underflowing, %llu subnormal, %llu NaN), %llu differ\n",
+        operation_, n(cases_), n(faults_), n(inexact_), n(underflows_),
+        n(subnormals_), n(nans_), n(mismatches_));
   }
 
  private:
   const char* operation_;
   std::uint64_t cases_ = 0;
   std::uint64_t faults_ = 0;
+  std::uint64_t inexact_ = 0;
+  std::uint64_t underflows_ = 0;
+  std::uint64_t subnormals_ = 0;
+  std::uint64_t nans_ = 0;
   std::uint64_t mismatches_ = 0;
   std::vector<std::string> examples_;
 };

@@ -37,6 +37,8 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 inline constexpr std::uint16_t kInvalid = 0x0001;
 inline constexpr std::uint16_t kZeroDivide = 0x0004;
 inline constexpr std::uint16_t kOverflow = 0x0008;
+inline constexpr std::uint16_t kUnderflow = 0x0010;
+inline constexpr std::uint16_t kPrecision = 0x0020;
 inline constexpr std::uint16_t kC0 = 0x0100;
 inline constexpr std::uint16_t kC2 = 0x0400;
 inline constexpr std::uint16_t kC3 = 0x4000;
