@@ -132,11 +132,11 @@ Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
   }
   // a = ma * 2^(ea - bias - 63) and so on, so the product of the
   // significands counts with 2^(ea + eb - 2 bias - 126).
-  const Uint128 product = static_cast<Uint128>(a.significand()) * b.significand();
-  return RoundAndPack(negative,
-                      EffectiveExponent(a) + EffectiveExponent(b) -
-                          kExponentBias + 1,
-                      product);
+  const Uint128 product =
+      static_cast<Uint128>(a.significand()) * b.significand();
+  return RoundAndPack(
+      negative, EffectiveExponent(a) + EffectiveExponent(b) - kExponentBias + 1,
+      product);
 }
 
 Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
@@ -149,7 +149,8 @@ Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
   }
   const bool negative = a.IsNegative() != b.IsNegative();
   if (ca == OperandClass::kInfinite) {
-    if (cb == OperandClass::kInfinite) return Fault(FloatFault::kInvalidOperation);
+    if (cb == OperandClass::kInfinite)
+      return Fault(FloatFault::kInvalidOperation);
     return {SignedInfinity(negative)};  // inf / 0 too: no fault on the unit
   }
   if (cb == OperandClass::kInfinite) return {SignedZero(negative)};

@@ -4,16 +4,18 @@
 //
 // The format is that of the x87 unit: a sign, a 15-bit exponent with bias
 // 16383 and a 64-bit significand with an explicit integer bit. Every
-// operation rounds exactly as the x87 unit does with 64-bit precision and
-// round to nearest, ties to even (control word 0x1332 or 0x037F), and gives
-// the very bits it gives: the same result on every processor, with no
-// floating-point hardware involved.
+// operation rounds exactly as the x87 unit does with control word 0x1332
+// (64-bit precision, to nearest with ties to even; invalid operation,
+// division by zero and overflow are faults, the other exceptions masked),
+// and gives the very bits it gives: the same result on every processor,
+// with no floating-point hardware involved.
 //
 //   Extended::FromUint(1) / Extended::FromUint(3)
 //       -> FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB)   (0.333333333333333333342)
 //   Extended::FromBits(0x7FFE, ~0ULL) * Extended::FromUint(2)
 //       -> throws FloatError(FloatFault::kOverflow)
-//   Extended::FromBits(0x0001, 0x8000000000000000) * FromBits(0x3FFE, 1 << 63)
+//   Extended::FromBits(0x0001, 0x8000000000000000)      (2^-16382)
+//       * Extended::FromBits(0x3FFE, 0x8000000000000000)  (0.5)
 //       -> FromBits(0x0000, 0x4000000000000000)   (a subnormal, no fault)
 //
 // Faults: an operation whose rounded result exceeds the largest finite value
@@ -83,8 +85,8 @@ class Extended {
   }
   static constexpr Extended FromInt(std::int64_t v) {
     // 0 - v in unsigned arithmetic is the magnitude, also of INT64_MIN.
-    const std::uint64_t magnitude =
-        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v)
+                                          : static_cast<std::uint64_t>(v);
     const Extended positive = FromUint(magnitude);
     return v < 0 ? -positive : positive;
   }
@@ -238,7 +240,8 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
     RoundToNearestEven(hi, lo, biased);
     if (__builtin_expect(IsNormal(biased, hi), 1)) {
       const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
-      return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
+      return {
+          Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
     }
   }
   return MultiplyAnyOperands(a, b);
@@ -293,25 +296,46 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
     }
     const int distance = ea - eb;
     if (distance <= 63) {
-      // Both significands in 128 bits with one bit of headroom: the smaller
-      // one's shifted-out bits all stay inside, so the sum is exact.
-      const Uint128 larger = static_cast<Uint128>(ma) << 63;
-      const Uint128 smaller = (static_cast<Uint128>(mb) << 63) >> distance;
-      const Uint128 sum = ((a.sign_exponent() ^ b.sign_exponent()) & kSignBit)
-                              ? larger - smaller
-                              : larger + smaller;
-      if (sum == 0) return {Extended()};  // x + (-x) is +0 to nearest
-      std::uint64_t hi = static_cast<std::uint64_t>(sum >> 64);
-      std::uint64_t lo = static_cast<std::uint64_t>(sum);
-      const int shift =
-          hi != 0 ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
-      int biased = ea + 1 - shift;
-      const Uint128 normalized = sum << shift;
-      hi = static_cast<std::uint64_t>(normalized >> 64);
-      lo = static_cast<std::uint64_t>(normalized);
+      // The smaller significand shifted into hi:lo beside the larger one's
+      // hi:0 loses no bit, so the sum or difference below is exact. (The
+      // double shift makes lo 0 for distance 0 without a shift by 64.)
+      const std::uint64_t smaller_hi = mb >> distance;
+      const std::uint64_t smaller_lo = (mb << 1) << (63 - distance);
+      std::uint64_t hi, lo;
+      int biased = ea;
+      if (((a.sign_exponent() ^ b.sign_exponent()) & kSignBit) == 0) {
+        hi = ma + smaller_hi;
+        lo = smaller_lo;
+        if (hi < ma) {
+          // A carry out of the integer bit: one bit to the right. The bit
+          // shifted out of lo is 0, as lo holds at most 63 bits of mb.
+          lo = (hi << 63) | (lo >> 1);
+          hi = (hi >> 1) | kIntegerBit;
+          ++biased;
+        }
+      } else {
+        hi = ma - smaller_hi - (smaller_lo != 0);
+        lo = 0 - smaller_lo;
+        if ((hi & kIntegerBit) == 0) {
+          if (hi == 0) {
+            if (lo == 0) return {Extended()};  // x + (-x) is +0 to nearest
+            // Only with distance 0 or 1 can the difference lose 64 bits.
+            hi = lo;
+            lo = 0;
+            biased -= 64;
+          }
+          const int shift = __builtin_clzll(hi);
+          if (shift != 0) {
+            hi = (hi << shift) | (lo >> (64 - shift));
+            lo <<= shift;
+            biased -= shift;
+          }
+        }
+      }
       RoundToNearestEven(hi, lo, biased);
       if (__builtin_expect(IsNormal(biased, hi), 1)) {
-        return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
+        return {
+            Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
       }
     }
   }
@@ -386,7 +410,8 @@ inline Extended operator+(Extended a, Extended b) {
   return extended_internal::ValueOrThrow(extended_internal::TryAdd(a, b));
 }
 inline Extended RoundToIntegral(Extended x) {
-  return extended_internal::ValueOrThrow(extended_internal::TryRoundToIntegral(x));
+  return extended_internal::ValueOrThrow(
+      extended_internal::TryRoundToIntegral(x));
 }
 
 inline bool operator==(Extended a, Extended b) {

@@ -2,7 +2,8 @@
 // apart, and operand pairs aimed at the hard cases of each operation:
 // results at and next to a rounding halfway point, exact ties, results at
 // the overflow and underflow thresholds, cancellation in sums. The sequence
-// depends only on the seed.
+// depends only on the seed, on every processor and compiler: no expression
+// draws two random numbers, whose order C++ would leave open.
 #ifndef TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
 #define TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "calc/extended.h"
@@ -48,7 +50,8 @@ class OperandSource {
   }
   bool Coin() { return (Bits() >> 63) != 0; }
   int Between(int low, int high) {  // inclusive
-    return low + static_cast<int>(Below(static_cast<std::uint32_t>(high - low + 1)));
+    return low +
+           static_cast<int>(Below(static_cast<std::uint32_t>(high - low + 1)));
   }
 
   // A significand with the integer bit set, mostly random, often of a shape
@@ -78,12 +81,14 @@ class OperandSource {
   Extended WithExponent(int biased) {
     if (biased <= 0) return Subnormal();
     if (biased > kMaxFiniteExponent) biased = kMaxFiniteExponent;
-    return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased),
+    const std::uint16_t sign = Sign();
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
                               Significand());
   }
 
   Extended Subnormal() {
-    std::uint64_t m = Significand() >> Below(64);
+    std::uint64_t m = Significand();
+    m >>= Below(64);
     if (Below(4) == 0) m |= kIntegerBit;  // pseudo-denormal
     if (m == 0) m = 1;
     return Extended::FromBits(Sign(), m);
@@ -100,8 +105,9 @@ class OperandSource {
       case 1:
         return Extended::FromBits(sign | kExponentMask, kIntegerBit);
       case 2:  // quiet NaN
-        return Extended::FromBits(sign | kExponentMask,
-                                  kIntegerBit | kQuietBit | (fraction >> Below(63)));
+        return Extended::FromBits(
+            sign | kExponentMask,
+            kIntegerBit | kQuietBit | (fraction >> Below(63)));
       case 3:  // quiet NaN with few payload bits, so that ties are frequent
         return Extended::FromBits(sign | kExponentMask,
                                   kIntegerBit | kQuietBit | Below(3));
@@ -109,10 +115,11 @@ class OperandSource {
         const std::uint64_t payload = (fraction & ~kQuietBit) | (Below(2) == 0);
         return Extended::FromBits(sign | kExponentMask, kIntegerBit | payload);
       }
-      case 5:  // unnormal
-        return Extended::FromBits(
-            static_cast<std::uint16_t>(sign | Between(1, kMaxFiniteExponent)),
-            fraction >> Below(64));
+      case 5: {  // unnormal
+        const int biased = Between(1, kMaxFiniteExponent);
+        return Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
+                                  fraction >> Below(64));
+      }
       case 6:  // pseudo-infinity
         return Extended::FromBits(sign | kExponentMask, 0);
       case 7:  // pseudo-NaN
@@ -147,11 +154,44 @@ class OperandSource {
   // A pair whose product has its exponent field near a target: the normal
   // range, the overflow threshold or the subnormal range.
   std::pair<Extended, Extended> ForMultiply() {
-    switch (Below(6)) {
+    switch (Below(7)) {
       case 0:
         return {Any(), Any()};
+      case 6:
+        return {Special(), Special()};
       case 1:
         return ShortSignificands(ExponentTarget(), true);
+      case 2: {  // all-ones significands at an edge: rounding may carry
+        const int edge = Edge();
+        const int target = edge + Between(-3, 1);
+        const int ea = Between(1, kMaxFiniteExponent);
+        return {AllOnes(ea), AllOnes(target - ea + kExponentBias)};
+      }
+      case 3: {  // near-reciprocal significands: the product is next to a
+                 // power of two, where rounding carries into the exponent
+        using extended_internal::Uint128;
+        const std::uint64_t ma = Significand();
+        std::uint64_t mb = ma == kIntegerBit
+                               ? kIntegerBit
+                               : static_cast<std::uint64_t>(
+                                     (static_cast<Uint128>(1) << 127) / ma);
+        mb += static_cast<std::uint64_t>(Between(-1, 1));
+        mb |= kIntegerBit;
+        int target;
+        if (Coin()) {
+          target = ExponentTarget();
+        } else {
+          const int edge = Edge();
+          target = edge + Between(-2, 1);
+        }
+        const int ea = Between(1, kMaxFiniteExponent);
+        int eb = target - ea + kExponentBias;
+        if (eb < 1) eb = 1;
+        if (eb > kMaxFiniteExponent) eb = kMaxFiniteExponent;
+        return {
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | ea), ma),
+            Extended::FromBits(static_cast<std::uint16_t>(Sign() | eb), mb)};
+      }
       default: {
         const int target = ExponentTarget();
         const int ea = Between(1, kMaxFiniteExponent);
@@ -161,13 +201,25 @@ class OperandSource {
   }
 
   std::pair<Extended, Extended> ForDivide() {
-    switch (Below(6)) {
+    switch (Below(7)) {
       case 0:
         return {Any(), Any()};
+      case 6:
+        return {Special(), Special()};
       case 1:
         return NearHalfwayQuotient(ExponentTarget());
+      case 3: {  // an all-ones quotient at an edge: rounding may carry
+        const int edge = Edge();
+        const int target = edge + Between(-1, 1);
+        const int eb = Between(1, kMaxFiniteExponent);
+        const Extended a = AllOnes(target + eb - kExponentBias);
+        const std::uint16_t sign = Sign();
+        return {a, Extended::FromBits(static_cast<std::uint16_t>(sign | eb),
+                                      kIntegerBit + Below(2))};
+      }
       case 2: {  // exact quotients: a = b * q with short significands
-        auto [b, q] = ShortSignificands(Between(kExponentBias - 40, kExponentBias + 40), true);
+        auto [b, q] = ShortSignificands(
+            Between(kExponentBias - 40, kExponentBias + 40), true);
         Extended a;
         try {
           a = b * q;
@@ -185,9 +237,11 @@ class OperandSource {
   }
 
   std::pair<Extended, Extended> ForAdd() {
-    switch (Below(8)) {
+    switch (Below(9)) {
       case 0:
         return {Any(), Any()};
+      case 8:
+        return {Special(), Special()};
       case 1: {  // exponents close together, any range
         const int ea = Between(1, kMaxFiniteExponent);
         return {WithExponent(ea), Near(ea, 70)};
@@ -197,10 +251,12 @@ class OperandSource {
       case 3: {  // cancellation: b nearly -a
         const Extended a = WithExponent(Between(1, kMaxFiniteExponent));
         const int eb = (a.sign_exponent() & kExponentMask) - Between(0, 1);
-        std::uint64_t mb = a.significand() ^ (Bits() >> Between(1, 63));
+        std::uint64_t mb = Bits();
+        mb = a.significand() ^ (mb >> Between(1, 63));
         if (eb > 0) mb |= kIntegerBit;
         const int sign_b = (a.sign_exponent() & kSignBit) ^ kSignBit;
-        return {a, Extended::FromBits(static_cast<std::uint16_t>(sign_b | eb), mb)};
+        return {
+            a, Extended::FromBits(static_cast<std::uint16_t>(sign_b | eb), mb)};
       }
       case 4:  // near and below the underflow threshold
         return {Near(1, 66), Near(1, 66)};
@@ -228,8 +284,10 @@ class OperandSource {
       }
       case 2: {  // neighbours
         const Extended a = Any();
-        return {a, Extended::FromBits(a.sign_exponent() ^ (Coin() ? kSignBit : 0),
-                                      a.significand() + Between(-1, 1))};
+        const std::uint16_t flip = Coin() ? kSignBit : 0;
+        const std::uint64_t step = static_cast<std::uint64_t>(Between(-1, 1));
+        return {a, Extended::FromBits(a.sign_exponent() ^ flip,
+                                      a.significand() + step)};
       }
       default: {
         const int ea = Between(0, kMaxFiniteExponent);
@@ -250,18 +308,32 @@ class OperandSource {
         m = (m & ~((half << 1) - 1)) | half;
         m += static_cast<std::uint64_t>(Between(-1, 1));
         m |= kIntegerBit;
-        return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased), m);
+        return Extended::FromBits(static_cast<std::uint16_t>(Sign() | biased),
+                                  m);
       }
       default:
         return Near(kExponentBias + 30, 36);
     }
   }
 
+  // A value with all ones or nearly in its significand.
+  Extended AllOnes(int biased) {
+    if (biased < 0) biased = 0;
+    if (biased > kMaxFiniteExponent) biased = kMaxFiniteExponent;
+    const std::uint16_t sign = Sign();
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
+                              ~std::uint64_t{0} - Below(3));
+  }
+
   std::uint64_t Integer() {
-    return Bits() >> Below(64);
+    const std::uint64_t bits = Bits();
+    return bits >> Below(64);
   }
 
  private:
+  // The subnormal edge (0) or the overflow edge of the exponent field.
+  int Edge() { return Coin() ? 0 : kMaxFiniteExponent; }
+
   // A result exponent field: ordinary, at the overflow threshold, or at
   // and below the underflow threshold.
   int ExponentTarget() {
@@ -304,9 +376,9 @@ class OperandSource {
     const Uint128 product = static_cast<Uint128>(mb) * q;
     const Uint128 low_bits = (product << 1) + mb;  // modulo 2^128
     const bool bit_128 = (product >> 127) != 0 || low_bits < (product << 1);
-    std::uint64_t ma = bit_128
-                           ? static_cast<std::uint64_t>(low_bits >> 65) | kIntegerBit
-                           : static_cast<std::uint64_t>(low_bits >> 64);
+    std::uint64_t ma =
+        bit_128 ? static_cast<std::uint64_t>(low_bits >> 65) | kIntegerBit
+                : static_cast<std::uint64_t>(low_bits >> 64);
     ma += static_cast<std::uint64_t>(Between(-1, 1));
     ma |= kIntegerBit;
     const int eb = Between(1, kMaxFiniteExponent);
@@ -330,12 +402,62 @@ class OperandSource {
       mb += static_cast<std::uint64_t>(Between(-1, 1));
       mb |= kIntegerBit;
     }
-    return {WithExponent(ea),
-            Extended::FromBits(static_cast<std::uint16_t>(Sign() | (ea - d)), mb)};
+    return {
+        WithExponent(ea),
+        Extended::FromBits(static_cast<std::uint16_t>(Sign() | (ea - d)), mb)};
   }
 
   std::uint64_t state_;
 };
+
+// The outcome of one operation as two words for a digest: the result's
+// fields, or a fault kind in place of the sign/exponent field.
+struct OutcomeWords {
+  std::uint64_t first, second;
+};
+
+inline OutcomeWords WordsOf(Extended value) {
+  return {value.sign_exponent(), value.significand()};
+}
+inline OutcomeWords WordsOf(FloatFault fault) {
+  return {0x10000u + static_cast<std::uint64_t>(fault), 0};
+}
+
+// A digest (FNV-1a over 64-bit words) of the outcomes of multiplication,
+// division, addition, frndint and fcom on a fixed sequence of operand
+// pairs, so that one number tells whether a processor gives the same bits
+// as the x87 unit. `operations` provides Multiply, Divide, Add (each giving
+// OutcomeWords), RoundToIntegral and Order (-1, 0, 1, or 2 for unordered).
+inline constexpr std::uint64_t kDigestSeed = 20261217;
+inline constexpr int kDigestPairs = 200000;
+
+template <typename Operations>
+std::uint64_t OutcomeDigest(const Operations& operations) {
+  OperandSource source(kDigestSeed);
+  std::uint64_t digest = 0xCBF29CE484222325ULL;
+  auto mix = [&digest](const OutcomeWords& words) {
+    digest = (digest ^ words.first) * 0x100000001B3ULL;
+    digest = (digest ^ words.second) * 0x100000001B3ULL;
+  };
+  for (int i = 0; i < kDigestPairs; ++i) {
+    auto [a, b] = source.ForMultiply();
+    mix(operations.Multiply(a, b));
+    std::tie(a, b) = source.ForDivide();
+    mix(operations.Divide(a, b));
+    std::tie(a, b) = source.ForAdd();
+    mix(operations.Add(a, b));
+    mix(operations.RoundToIntegral(source.ForRoundToIntegral()));
+    std::tie(a, b) = source.ForCompare();
+    mix({static_cast<std::uint64_t>(operations.Order(a, b) + 1), 0});
+  }
+  return digest;
+}
+
+// The digest of the x87 unit's outcomes, which the oracle suite recomputes
+// from the unit itself; the portable suite recomputes it from the type.
+// (A change of OperandSource changes it: run the oracle suite to get the
+// new value from the unit.)
+inline constexpr std::uint64_t kX87OutcomeDigest = 0x5EA3FA6487BA5371;
 
 }  // namespace calc::testing
 

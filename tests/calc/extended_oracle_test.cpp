@@ -36,7 +36,9 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
 std::uint64_t Pairs() {
   return FromEnvironment("TRELVAND_ORACLE_PAIRS", 10'000'000);
 }
-std::uint64_t Seed() { return FromEnvironment("TRELVAND_ORACLE_SEED", 20261216); }
+std::uint64_t Seed() {
+  return FromEnvironment("TRELVAND_ORACLE_SEED", 20261216);
+}
 
 const char* FaultName(const std::optional<FloatFault>& fault) {
   if (!fault) return "no fault";
@@ -65,17 +67,29 @@ class Tally {
   template <typename Describe>
   void Check(const x87::Outcome& expected, const Outcome& ours,
              Describe operands) {
-    const std::optional<FloatFault> expected_fault = x87::FaultOf(expected.status);
+    const std::optional<FloatFault> expected_fault =
+        x87::FaultOf(expected.status);
     Count(expected_fault.has_value());
-    const bool same = expected_fault ? FaultOf(ours) == expected_fault
-                                     : !ours.faulted &&
-                                           SameBits(ours.value, expected.value);
+    if (!expected_fault) {
+      // What kind of results the run met, from the unit's own flags.
+      if (expected.status & x87::kUnderflow) ++underflows_;
+      if (expected.status & x87::kPrecision) ++inexact_;
+      if (expected.value.IsNaN()) ++nans_;
+      if ((expected.value.sign_exponent() & kExponentMask) == 0 &&
+          expected.value.significand() != 0) {
+        ++subnormals_;
+      }
+    }
+    const bool same =
+        expected_fault ? FaultOf(ours) == expected_fault
+                       : !ours.faulted && SameBits(ours.value, expected.value);
     if (same) return;
-    Record(operands() + ": x87 " +
-           (expected_fault ? std::string(FaultName(expected_fault))
-                           : Hex(expected.value)) +
-           ", ours " +
-           (ours.faulted ? std::string(FaultName(ours.fault)) : Hex(ours.value)));
+    Record(
+        operands() + ": x87 " +
+        (expected_fault ? std::string(FaultName(expected_fault))
+                        : Hex(expected.value)) +
+        ", ours " +
+        (ours.faulted ? std::string(FaultName(ours.fault)) : Hex(ours.value)));
   }
 
   void Count(bool faulting) {
@@ -93,19 +107,24 @@ class Tally {
   void Report() const {
     std::string text;
     for (const std::string& example : examples_) text += "\n  " + example;
-    EXPECT_EQ(mismatches_, 0u)
-        << operation_ << ": " << mismatches_ << " of " << cases_
-        << " differ from the x87 unit" << text;
-    std::printf("%s: %llu cases (%llu faulting), %llu differ\n", operation_,
-                static_cast<unsigned long long>(cases_),
-                static_cast<unsigned long long>(faults_),
-                static_cast<unsigned long long>(mismatches_));
+    EXPECT_EQ(mismatches_, 0u) << operation_ << ": " << mismatches_ << " of "
+                               << cases_ << " differ from the x87 unit" << text;
+    auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    std::printf(
+        "%s: %llu cases (%llu faulting; of the others %llu inexact, %llu "
+        "underflowing, %llu subnormal, %llu NaN), %llu differ\n",
+        operation_, n(cases_), n(faults_), n(inexact_), n(underflows_),
+        n(subnormals_), n(nans_), n(mismatches_));
   }
 
  private:
   const char* operation_;
   std::uint64_t cases_ = 0;
   std::uint64_t faults_ = 0;
+  std::uint64_t inexact_ = 0;
+  std::uint64_t underflows_ = 0;
+  std::uint64_t subnormals_ = 0;
+  std::uint64_t nans_ = 0;
   std::uint64_t mismatches_ = 0;
   std::vector<std::string> examples_;
 };
@@ -146,7 +165,8 @@ void RunBinary(const char* name, const char* symbol, PairMaker make,
     auto describe = [&] { return Hex(a) + " " + symbol + " " + Hex(b); };
     tally.Check(reference(a, b), result, describe);
     if (i % kOperatorSample == 0) {
-      CheckOperatorAgrees(tally, result, [&] { return op(a, b); }, describe());
+      CheckOperatorAgrees(
+          tally, result, [&] { return op(a, b); }, describe());
     }
   }
   tally.Report();
@@ -176,8 +196,8 @@ TEST(ExtendedOracleTest, DivisionMatchesFdiv) {
 }
 
 TEST(ExtendedOracleTest, AdditionMatchesFadd) {
-  RunBinary("fadd", "+", &OperandSource::ForAdd, x87::Add, OursAdd,
-            OperatorAdd, 3);
+  RunBinary("fadd", "+", &OperandSource::ForAdd, x87::Add, OursAdd, OperatorAdd,
+            3);
 }
 
 // fcom's condition codes against extended_internal::Order, and each of the
@@ -211,9 +231,9 @@ TEST(ExtendedOracleTest, ComparisonsMatchFcom) {
     }
     if (i % kOperatorSample == 0) {
       try {
-        const bool all[6] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
-        const bool want[6] = {ours == 0, ours != 0, ours < 0,
-                              ours <= 0, ours > 0,  ours >= 0};
+        const bool all[6] = {a == b, a != b, a<b, a <= b, a> b, a >= b};
+        const bool want[6] = {ours == 0, ours != 0, ours<0, ours <= 0, ours> 0,
+                              ours >= 0};
         for (int k = 0; k < 6; ++k) {
           if (all[k] != want[k] || ours == extended_internal::kUnordered) {
             tally.Record(Hex(a) + " <=> " + Hex(b) + ": operator " +
@@ -242,8 +262,8 @@ TEST(ExtendedOracleTest, RoundToIntegralMatchesFrndint) {
     auto describe = [&] { return "rint " + Hex(x); };
     tally.Check(x87::RoundToIntegral(x), result, describe);
     if (i % kOperatorSample == 0) {
-      CheckOperatorAgrees(tally, result, [&] { return RoundToIntegral(x); },
-                          describe());
+      CheckOperatorAgrees(
+          tally, result, [&] { return RoundToIntegral(x); }, describe());
     }
   }
   tally.Report();
@@ -255,10 +275,10 @@ TEST(ExtendedOracleTest, NegationMatchesFchs) {
   Tally tally("fchs");
   const std::uint64_t pairs = Pairs();
   for (std::uint64_t i = 0; i < pairs; ++i) {
-    const Extended x = source.Coin()
-                           ? source.Any()
-                           : Extended::FromBits(
-                                 static_cast<std::uint16_t>(source.Bits()),
+    const Extended x =
+        source.Coin()
+            ? source.Any()
+            : Extended::FromBits(static_cast<std::uint16_t>(source.Bits()),
                                  source.Bits());
     tally.Check(x87::Negate(x), Outcome{-x}, [&] { return "-" + Hex(x); });
   }
@@ -287,6 +307,39 @@ TEST(ExtendedOracleTest, IntegerConversionsMatchFild) {
     }
   }
   tally.Report();
+}
+
+struct X87Operations {
+  static testing::OutcomeWords Words(const x87::Outcome& o) {
+    if (const auto fault = x87::FaultOf(o.status))
+      return testing::WordsOf(*fault);
+    return testing::WordsOf(o.value);
+  }
+  testing::OutcomeWords Multiply(Extended a, Extended b) const {
+    return Words(x87::Multiply(a, b));
+  }
+  testing::OutcomeWords Divide(Extended a, Extended b) const {
+    return Words(x87::Divide(a, b));
+  }
+  testing::OutcomeWords Add(Extended a, Extended b) const {
+    return Words(x87::Add(a, b));
+  }
+  testing::OutcomeWords RoundToIntegral(Extended x) const {
+    return Words(x87::RoundToIntegral(x));
+  }
+  int Order(Extended a, Extended b) const {
+    const std::uint16_t status = x87::Compare(a, b);
+    if (status & x87::kInvalid) return extended_internal::kUnordered;
+    const std::uint16_t codes = status & (x87::kC0 | x87::kC3);
+    return codes == 0 ? 1 : codes == x87::kC0 ? -1 : 0;
+  }
+};
+
+// The digest that the portable suite checks on every processor comes from
+// the unit.
+TEST(ExtendedOracleTest, DigestOfRandomOutcomesIsTheUnits) {
+  EXPECT_EQ(testing::OutcomeDigest(X87Operations()), testing::kX87OutcomeDigest)
+      << std::hex << "digest 0x" << testing::OutcomeDigest(X87Operations());
 }
 
 #else  // !TRELVAND_HAVE_X87

@@ -11,8 +11,8 @@
 #ifndef TRELVAND_TESTS_CALC_X87_REFERENCE_H_
 #define TRELVAND_TESTS_CALC_X87_REFERENCE_H_
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__LDBL_MANT_DIG__) && \
-    __LDBL_MANT_DIG__ == 64
+#if (defined(__x86_64__) || defined(__i386__)) && \
+    defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
 #define TRELVAND_HAVE_X87 1
 #else
 #define TRELVAND_HAVE_X87 0
@@ -37,6 +37,8 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 inline constexpr std::uint16_t kInvalid = 0x0001;
 inline constexpr std::uint16_t kZeroDivide = 0x0004;
 inline constexpr std::uint16_t kOverflow = 0x0008;
+inline constexpr std::uint16_t kUnderflow = 0x0010;
+inline constexpr std::uint16_t kPrecision = 0x0020;
 inline constexpr std::uint16_t kC0 = 0x0100;
 inline constexpr std::uint16_t kC2 = 0x0400;
 inline constexpr std::uint16_t kC3 = 0x4000;
@@ -77,74 +79,73 @@ struct Outcome {
   std::uint16_t status;
 };
 
+// The instructions on long double operands, with the status word after
+// each; the benchmark uses these directly.
+//
 // st(0) = a, st(1) = b; fmulp leaves st(1) * st(0) in st(0) and pops b.
-inline Outcome Multiply(Extended a, Extended b) {
+inline long double Multiply(long double a, long double b,
+                            std::uint16_t& status) {
   long double result;
-  std::uint16_t status;
   __asm__ volatile(
       "fnclex\n\t"
       "fmulp\n\t"
       "fnstsw %1"
       : "=t"(result), "=a"(status)
-      : "0"(ToLongDouble(a)), "u"(ToLongDouble(b))
+      : "0"(a), "u"(b)
       : "st(1)");
-  return {FromLongDouble(result), status};
+  return result;
 }
 
 // st(0) = a, st(1) = b; st(0) = st(0) / st(1), b stays where it was.
-inline Outcome Divide(Extended a, Extended b) {
+inline long double Divide(long double a, long double b, std::uint16_t& status) {
   long double result;
-  std::uint16_t status;
   __asm__ volatile(
       "fnclex\n\t"
       "fdiv %%st(1), %%st\n\t"
       "fnstsw %1"
       : "=t"(result), "=a"(status)
-      : "0"(ToLongDouble(a)), "u"(ToLongDouble(b)));
-  return {FromLongDouble(result), status};
+      : "0"(a), "u"(b));
+  return result;
 }
 
-inline Outcome Add(Extended a, Extended b) {
+inline long double Add(long double a, long double b, std::uint16_t& status) {
   long double result;
-  std::uint16_t status;
   __asm__ volatile(
       "fnclex\n\t"
       "faddp\n\t"
       "fnstsw %1"
       : "=t"(result), "=a"(status)
-      : "0"(ToLongDouble(a)), "u"(ToLongDouble(b))
+      : "0"(a), "u"(b)
       : "st(1)");
-  return {FromLongDouble(result), status};
+  return result;
 }
 
-inline Outcome Negate(Extended a) {
+inline long double Negate(long double a, std::uint16_t& status) {
   long double result;
-  std::uint16_t status;
   __asm__ volatile(
       "fnclex\n\t"
       "fchs\n\t"
       "fnstsw %1"
       : "=t"(result), "=a"(status)
-      : "0"(ToLongDouble(a)));
-  return {FromLongDouble(result), status};
+      : "0"(a));
+  return result;
 }
 
-inline Outcome RoundToIntegral(Extended a) {
+inline long double RoundToIntegral(long double a, std::uint16_t& status) {
   long double result;
-  std::uint16_t status;
   __asm__ volatile(
       "fnclex\n\t"
       "frndint\n\t"
       "fnstsw %1"
       : "=t"(result), "=a"(status)
-      : "0"(ToLongDouble(a)));
-  return {FromLongDouble(result), status};
+      : "0"(a));
+  return result;
 }
 
 // fcom of st(0) = a with st(1) = b. The status word carries the order in
 // C3, C2, C0: 000 a > b, 001 a < b, 100 a == b, 111 unordered (with the
 // invalid flag for any NaN or rejected encoding).
-inline std::uint16_t Compare(Extended a, Extended b) {
+inline std::uint16_t Compare(long double a, long double b) {
   long double kept;
   std::uint16_t status;
   __asm__ volatile(
@@ -152,8 +153,41 @@ inline std::uint16_t Compare(Extended a, Extended b) {
       "fcom %%st(1)\n\t"
       "fnstsw %1"
       : "=t"(kept), "=a"(status)
-      : "0"(ToLongDouble(a)), "u"(ToLongDouble(b)));
+      : "0"(a), "u"(b));
   return status;
+}
+
+template <typename Operation>
+Outcome Run(Operation op) {
+  std::uint16_t status = 0;
+  const long double result = op(status);
+  return {FromLongDouble(result), status};
+}
+
+inline Outcome Multiply(Extended a, Extended b) {
+  return Run([&](std::uint16_t& s) {
+    return Multiply(ToLongDouble(a), ToLongDouble(b), s);
+  });
+}
+inline Outcome Divide(Extended a, Extended b) {
+  return Run([&](std::uint16_t& s) {
+    return Divide(ToLongDouble(a), ToLongDouble(b), s);
+  });
+}
+inline Outcome Add(Extended a, Extended b) {
+  return Run([&](std::uint16_t& s) {
+    return Add(ToLongDouble(a), ToLongDouble(b), s);
+  });
+}
+inline Outcome Negate(Extended a) {
+  return Run([&](std::uint16_t& s) { return Negate(ToLongDouble(a), s); });
+}
+inline Outcome RoundToIntegral(Extended a) {
+  return Run(
+      [&](std::uint16_t& s) { return RoundToIntegral(ToLongDouble(a), s); });
+}
+inline std::uint16_t Compare(Extended a, Extended b) {
+  return Compare(ToLongDouble(a), ToLongDouble(b));
 }
 
 // fild of a 64-bit integer from memory.
