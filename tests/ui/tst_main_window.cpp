@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <cmath>
 #include <cstdio>
 
 #include "box_test.h"
@@ -260,7 +259,6 @@ void MainWindowTest::CreatesInitialState() {
   }
   QCOMPARE(items, QStringList({"[OFF]", "mOhm", "Ohm", "KOhm", "MOhm"}));
   QCOMPARE(Bits(form.Reactance), kZeroBits);
-  QVERIFY(!std::signbit(form.Reactance));
   QCOMPARE(form.windowTitle(), QStringLiteral("Trelvand"));
   // The texts that stay as stored.
   QCOMPARE(form.Label7()->text(), QStringLiteral("Frequenz:"));
@@ -768,7 +766,8 @@ void MainWindowTest::MilliOhmOverflowAfterCalculation() {
   Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1());
   QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
-  QVERIFY2(form_->Reactance > 6.28e4929L && form_->Reactance < 6.29e4929L,
+  QVERIFY2(form_->Reactance > calc::ReadValue("6.28e4929").value &&
+               form_->Reactance < calc::ReadValue("6.29e4929").value,
            qPrintable(Bits(form_->Reactance)));
   QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929"));
   QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
