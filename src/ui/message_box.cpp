@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/fixed_look.h"
+
 namespace window {
 
 namespace {
@@ -58,6 +60,7 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
     : QDialog(parent, kDialogFrame),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
+  FixLook(this);
   setWindowTitle(title);
   setWindowModality(Qt::ApplicationModal);
   text_->setObjectName(QStringLiteral("MessageText"));
@@ -125,12 +128,16 @@ class TErrorBox : public QMessageBox {
   TErrorBox(QWidget* parent, const QString& title, const QString& text)
       : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok,
                     parent) {
+    FixLook(this);
     setObjectName(QStringLiteral("ErrorBox"));
     setWindowModality(Qt::ApplicationModal);
   }
 
  protected:
   void showEvent(QShowEvent* event) override {
+    // Once more as the box is shown: set in the constructor alone, the OK
+    // button drew its default frame in the application's highlight colour.
+    FixLook(this);
     QMessageBox::showEvent(event);
     QWidget* active = QApplication::activeWindow();
     QWidget* owner = active != nullptr ? active : parentWidget();

@@ -21,6 +21,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(TRELVAND_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(TRELVAND_APP_ID));
   QApplication::setWindowIcon(icons::ApplicationIcon());
+  // The controls are drawn by the same style whatever the desktop asks for;
+  // the window and its boxes set their colours themselves.
+  QApplication::setStyle(QStringLiteral("Fusion"));
   // The message font of both boxes, the same on every machine.
   QFont message_font(QStringLiteral("DejaVu Sans"));
   message_font.setPixelSize(12);

@@ -10,6 +10,7 @@
 #include "calc/value_reader.h"
 #include "ui/background_picture.h"
 #include "ui/error_box_text.h"
+#include "ui/fixed_look.h"
 #include "ui/message_box.h"
 #include "ui/tcombobox.h"
 #include "ui/tedit.h"
@@ -63,6 +64,8 @@ TForm1::TForm1(const QString& title, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   ui_->setupUi(this);
+  // The layout's look does not follow the desktop's colour scheme.
+  FixLook(this);
 
   auto* arrow_keys = new ArrowKeysStayInFrame(this);
   ui_->Button1->installEventFilter(arrow_keys);
