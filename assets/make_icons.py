@@ -9,9 +9,10 @@ writes OUT_DIR/hicolor/<n>x<n>/apps/NAME.png for every SIZE n, as opaque
 - n = 32: the design itself, pixel for pixel;
 - n a multiple of 32: every pixel becomes an (n/32) x (n/32) block of its
   colour, nothing else (crisp at 64, 128, 256);
-- any other n: each pixel of the result takes the colours of the design's
-  pixels under it in proportion to the area they cover, averaged in linear
-  light, so thin lines keep their weight instead of turning dark.
+- any other n: the drawing of the design at that size beside it,
+  mainicon_<n>.xpm. Scaling by another factor would blur the one-pixel
+  frame and the 2 x 2 holes into greys (or drop them), so the smaller sizes
+  and 48 are drawn by hand, each part a whole number of pixels.
 
 The package installs the files and the window carries the same files as its
 icon, so both show the same pictures at every size.
@@ -55,54 +56,10 @@ def read_xpm(text):
     return width, height, rows
 
 
-def _to_linear(c):
-    c /= 255.0
-    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-
-
-def _to_srgb(v):
-    v = 12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055
-    return max(0, min(255, round(v * 255)))
-
-
-def _coverage(source, size):
-    """For each result pixel along one axis, the source pixels under it with
-    the length of the overlap (in units where a result pixel is 1 long)."""
-    spans = []
-    for i in range(size):
-        left, right = i * source / size, (i + 1) * source / size
-        span = []
-        j = int(left)
-        while j < right:
-            overlap = min(right, j + 1) - max(left, j)
-            if overlap > 1e-12:
-                span.append((j, overlap * size / source))
-            j += 1
-        spans.append(span)
-    return spans
-
-
-def resample(width, height, rows, size):
-    """The image at size x size: replicated blocks where size is a multiple
-    of the width, area-weighted averages otherwise."""
-    if size % width == 0 and size % height == 0:
-        fx, fy = size // width, size // height
-        return [[rows[y // fy][x // fx] for x in range(size)] for y in range(size)]
-    linear = [[tuple(_to_linear(c) for c in px) for px in row] for row in rows]
-    xs, ys = _coverage(width, size), _coverage(height, size)
-    result = []
-    for yspan in ys:
-        out_row = []
-        for xspan in xs:
-            acc = [0.0, 0.0, 0.0]
-            for y, wy in yspan:
-                for x, wx in xspan:
-                    w = wx * wy
-                    for k in range(3):
-                        acc[k] += linear[y][x][k] * w
-            out_row.append(tuple(_to_srgb(a) for a in acc))
-        result.append(out_row)
-    return result
+def replicate(width, height, rows, size):
+    """The image at size x size, each pixel a block of its colour."""
+    fx, fy = size // width, size // height
+    return [[rows[y // fy][x // fx] for x in range(size)] for y in range(size)]
 
 
 def png_bytes(rows):
@@ -133,11 +90,24 @@ def main(argv):
         print(f"make_icons: {source}: {e}", file=sys.stderr)
         return 1
     for size in sizes:
+        if size % width == 0 and size % height == 0:
+            pixels = replicate(width, height, rows, size)
+        else:
+            drawing = os.path.join(os.path.dirname(source), f"mainicon_{size}.xpm")
+            try:
+                with open(drawing, encoding="ascii") as f:
+                    w, h, pixels = read_xpm(f.read())
+            except (OSError, ValueError) as e:
+                print(f"make_icons: no drawing for {size} x {size}: {e}", file=sys.stderr)
+                return 1
+            if (w, h) != (size, size):
+                print(f"make_icons: {drawing} is {w} x {h}, not {size} x {size}",
+                      file=sys.stderr)
+                return 1
         directory = os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(directory, exist_ok=True)
-        data = png_bytes(resample(width, height, rows, size))
         with open(os.path.join(directory, f"{name}.png"), "wb") as f:
-            f.write(data)
+            f.write(png_bytes(pixels))
     return 0
 
 

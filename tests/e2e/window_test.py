@@ -132,7 +132,8 @@ class WindowTest:
         application title and the desktop entry's StartupWMClass; its icon
         (_NET_WM_ICON) comes in every size of the icon set, the 32 x 32 one
         MAINICON pixel for pixel, the multiples of 32 MAINICON's pixels as
-        blocks, and each the icon set's file of that size."""
+        blocks, the others MAINICON's drawing at that size, and each the
+        icon set's file of that size."""
         value = x.property_text(self.main, "WM_CLASS") or ""
         names = re.findall(r'"([^"]*)"', value)
         self.check(len(names) == 2 and names[1] == APPLICATION_TITLE,
@@ -157,10 +158,17 @@ class WindowTest:
                 self.check(shown.rgb == expected.rgb,
                            f"_NET_WM_ICON {size}x{size} is MAINICON" +
                            (f" in {size // 32}x{size // 32} blocks" if size > 32 else ""))
+            else:
+                drawing = os.path.join(os.path.dirname(MAINICON), f"mainicon_{size}.xpm")
+                with open(drawing, encoding="ascii") as f:
+                    expected = images.read_xpm(f.read())
+                self.check(shown.rgb == expected.rgb,
+                           f"_NET_WM_ICON {size}x{size} is the drawing mainicon_{size}.xpm")
             if self.icon_dir is not None:
                 path = os.path.join(self.icon_dir, f"{size}x{size}", "apps")
                 files = sorted(os.listdir(path)) if os.path.isdir(path) else []
-                if not self.check_equal(len(files), 1, f"one icon file in {path}"):
+                if len(files) != 1:
+                    self.check(False, f"one icon file in {path}", f"found {files}")
                     continue
                 with open(os.path.join(path, files[0]), "rb") as f:
                     expected = images.read_png(f.read())
