@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "ui/tcombobox.h"
 #include "ui/tedit.h"
+#include "ui/timage.h"
 #include "ui/tlabel.h"
 #include "ui/windows1252.h"
 #include "ui_unit3.h"
@@ -72,8 +73,7 @@ TForm1::TForm1(const QString& title, QWidget* parent)
   ui_->Button2->installEventFilter(arrow_keys);
 
   // The picture control sizes itself to its picture.
-  ui_->Image2->setPixmap(QPixmap::fromImage(PaintBackgroundPicture()));
-  ui_->Image2->resize(ui_->Image2->pixmap().size());
+  ui_->Image2->SetPicture(PaintBackgroundPicture());
   // The outer top-left corner stays where the layout puts it.
   move(property("Left").toInt(), property("Top").toInt());
 
@@ -82,7 +82,7 @@ TForm1::TForm1(const QString& title, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-QLabel* TForm1::Image2() const { return ui_->Image2; }
+TImage* TForm1::Image2() const { return ui_->Image2; }
 TLabel* TForm1::Label7() const { return ui_->Label7; }
 TLabel* TForm1::Label8() const { return ui_->Label8; }
 TLabel* TForm1::Label9() const { return ui_->Label9; }
