@@ -8,6 +8,7 @@
 #include "calc/number_text.h"
 #include "calc/reactance.h"
 #include "calc/value_reader.h"
+#include "ui/accessibility.h"
 #include "ui/background_picture.h"
 #include "ui/error_box_text.h"
 #include "ui/fixed_look.h"
@@ -61,6 +62,7 @@ class ArrowKeysStayInFrame : public QObject {
 
 TForm1::TForm1(const QString& title, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), title_(title) {
+  UseWindowAccessibility();
   // A dialog frame with a close button only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
