@@ -3,10 +3,12 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "ui/picture_glyphs.h"
 
@@ -485,6 +487,36 @@ QImage PaintBackgroundPicture() {
   PaintInductorSketch(canvas);
   DrawInk(canvas, kInductiveFormulaStrokes, kInductiveFormulaGlyphs, 0, 0);
   return image;
+}
+
+QImage PictureAtRatio(const QImage& picture, qreal ratio) {
+  if (!(ratio > 1)) return picture;
+  // The picture pixel under the centre of each device pixel along one axis.
+  const auto source_of = [ratio](int size, int picture_size) {
+    std::vector<int> source(static_cast<std::size_t>(size));
+    for (int d = 0; d < size; ++d) {
+      source[static_cast<std::size_t>(d)] = std::min(
+          picture_size - 1, static_cast<int>(std::floor((d + 0.5) / ratio)));
+    }
+    return source;
+  };
+  const int width = static_cast<int>(std::ceil(picture.width() * ratio));
+  const int height = static_cast<int>(std::ceil(picture.height() * ratio));
+  const std::vector<int> columns = source_of(width, picture.width());
+  const std::vector<int> rows = source_of(height, picture.height());
+
+  const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+  QImage scaled(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(
+        source.constScanLine(rows[static_cast<std::size_t>(y)]));
+    auto* out = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+  }
+  scaled.setDevicePixelRatio(ratio);
+  return scaled;
 }
 
 }  // namespace window

@@ -27,6 +27,23 @@ namespace window {
 //   PaintBackgroundPicture().pixel(440, 56)  -> 0xfff1f6f9 (title strip)
 QImage PaintBackgroundPicture();
 
+// The picture for a screen whose device pixel ratio is `ratio`, so that it
+// is shown one picture pixel per device pixel rather than stretched by the
+// toolkit. At an integer ratio n every pixel becomes an n x n block of
+// exactly its colour. At a fractional ratio the device pixel d of a row
+// (or column) shows the picture pixel floor((d + 0.5) / ratio): each
+// picture pixel covers one or two device pixels more or less, no colour
+// that the picture does not hold appears and none of its pixels is lost,
+// so the black lines stay black and sharp, at the price of lines one device
+// pixel apart in width. (Reducing the picture painted at the next integer
+// ratio smoothly keeps all lines equally wide, but greys them and softens
+// the glyphs as much as stretching does.) The result has
+// ceil(ratio * width) x ceil(ratio * height) pixels and carries the ratio
+// as its devicePixelRatio; at a ratio of 1 or below it is `picture` itself.
+//   PictureAtRatio(p, 2).pixel(3, 5) == p.pixel(1, 2)
+//   PictureAtRatio(p, 1.5).pixel(2, 0) == p.pixel(1, 0)
+QImage PictureAtRatio(const QImage& picture, qreal ratio);
+
 }  // namespace window
 
 #endif  // TRELVAND_UI_BACKGROUND_PICTURE_H_

@@ -13,6 +13,9 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/accessibility.h"
+#include "ui/fixed_look.h"
+
 namespace window {
 
 namespace {
@@ -58,6 +61,8 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
     : QDialog(parent, kDialogFrame),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
+  UseWindowAccessibility();
+  FixLook(this);
   setWindowTitle(title);
   setWindowModality(Qt::ApplicationModal);
   text_->setObjectName(QStringLiteral("MessageText"));
@@ -118,27 +123,32 @@ void TMessageBox::showEvent(QShowEvent* event) {
   CentreOnScreen(this, ScreenOf(parentWidget()), parentWidget());
 }
 
-namespace {
+TErrorBox::TErrorBox(QWidget* parent, const QString& title, const QString& text)
+    : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent) {
+  UseWindowAccessibility();
+  FixLook(this);
+  setObjectName(QStringLiteral("ErrorBox"));
+  setWindowModality(Qt::ApplicationModal);
+}
 
-class TErrorBox : public QMessageBox {
- public:
-  TErrorBox(QWidget* parent, const QString& title, const QString& text)
-      : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok,
-                    parent) {
-    setObjectName(QStringLiteral("ErrorBox"));
-    setWindowModality(Qt::ApplicationModal);
+void TErrorBox::keyPressEvent(QKeyEvent* event) {
+  // Qt copies a message box's text only on Windows.
+  if (event->matches(QKeySequence::Copy)) {
+    QGuiApplication::clipboard()->setText(text());
+    return;
   }
+  QMessageBox::keyPressEvent(event);
+}
 
- protected:
-  void showEvent(QShowEvent* event) override {
-    QMessageBox::showEvent(event);
-    QWidget* active = QApplication::activeWindow();
-    QWidget* owner = active != nullptr ? active : parentWidget();
-    CentreOnScreen(this, ScreenOf(owner), owner);
-  }
-};
-
-}  // namespace
+void TErrorBox::showEvent(QShowEvent* event) {
+  // Once more as the box is shown: set in the constructor alone, the OK
+  // button drew its default frame in the application's highlight colour.
+  FixLook(this);
+  QMessageBox::showEvent(event);
+  QWidget* active = QApplication::activeWindow();
+  QWidget* owner = active != nullptr ? active : parentWidget();
+  CentreOnScreen(this, ScreenOf(owner), owner);
+}
 
 void ShowErrorBox(QWidget* parent, const QString& title, const QString& text) {
   TErrorBox box(parent, title, text);

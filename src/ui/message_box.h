@@ -4,6 +4,7 @@
 #define TRELVAND_UI_MESSAGE_BOX_H_
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 class QLabel;
@@ -38,8 +39,21 @@ class TMessageBox : public QDialog {
 };
 
 // The system-style message box with the critical icon and one OK button, in
-// which a fault that escaped a handler is reported; centred on the screen of
-// the active window. Returns when the user has closed it.
+// which a fault that escaped a handler is reported: modal to every window of
+// the program and centred on the screen of the active window; Ctrl+C copies
+// the text.
+class TErrorBox : public QMessageBox {
+  Q_OBJECT
+
+ public:
+  TErrorBox(QWidget* parent, const QString& title, const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+};
+
+// Shows the error box and returns when the user has closed it.
 void ShowErrorBox(QWidget* parent, const QString& title, const QString& text);
 
 }  // namespace window

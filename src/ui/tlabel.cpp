@@ -1,5 +1,6 @@
 #include "ui/tlabel.h"
 
+#include <QAccessible>
 #include <QEvent>
 
 namespace window {
@@ -13,6 +14,12 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
 void TLabel::SetCaption(const QString& caption) {
   setText(caption);
   FitToText();
+  // The caption names the label's buddy; a screen reader that has read the
+  // old name learns of the new one.
+  if (buddy() != nullptr) {
+    QAccessibleEvent event(buddy(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 bool TLabel::event(QEvent* event) {

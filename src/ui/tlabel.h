@@ -15,7 +15,8 @@ class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget* parent = nullptr);
 
-  // Replaces the caption and sizes the label to it.
+  // Replaces the caption and sizes the label to it. The label's buddy, which
+  // it names, is then known by the new caption.
   void SetCaption(const QString& caption);
 
  protected:

@@ -8,11 +8,14 @@
 #include "calc/number_text.h"
 #include "calc/reactance.h"
 #include "calc/value_reader.h"
+#include "ui/accessibility.h"
 #include "ui/background_picture.h"
 #include "ui/error_box_text.h"
+#include "ui/fixed_look.h"
 #include "ui/message_box.h"
 #include "ui/tcombobox.h"
 #include "ui/tedit.h"
+#include "ui/timage.h"
 #include "ui/tlabel.h"
 #include "ui/windows1252.h"
 #include "ui_unit3.h"
@@ -59,18 +62,20 @@ class ArrowKeysStayInFrame : public QObject {
 
 TForm1::TForm1(const QString& title, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), title_(title) {
+  UseWindowAccessibility();
   // A dialog frame with a close button only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   ui_->setupUi(this);
+  // The layout's look does not follow the desktop's colour scheme.
+  FixLook(this);
 
   auto* arrow_keys = new ArrowKeysStayInFrame(this);
   ui_->Button1->installEventFilter(arrow_keys);
   ui_->Button2->installEventFilter(arrow_keys);
 
   // The picture control sizes itself to its picture.
-  ui_->Image2->setPixmap(QPixmap::fromImage(PaintBackgroundPicture()));
-  ui_->Image2->resize(ui_->Image2->pixmap().size());
+  ui_->Image2->SetPicture(PaintBackgroundPicture());
   // The outer top-left corner stays where the layout puts it.
   move(property("Left").toInt(), property("Top").toInt());
 
@@ -79,7 +84,7 @@ TForm1::TForm1(const QString& title, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-QLabel* TForm1::Image2() const { return ui_->Image2; }
+TImage* TForm1::Image2() const { return ui_->Image2; }
 TLabel* TForm1::Label7() const { return ui_->Label7; }
 TLabel* TForm1::Label8() const { return ui_->Label8; }
 TLabel* TForm1::Label9() const { return ui_->Label9; }

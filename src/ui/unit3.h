@@ -14,13 +14,13 @@ class TForm1;
 }
 
 class QGroupBox;
-class QLabel;
 class QPushButton;
 
 namespace window {
 
 class TComboBox;
 class TEdit;
+class TImage;
 class TLabel;
 
 // The window Form1. Its controls come from the stored layout (unit3.ui),
@@ -35,7 +35,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   // The controls, in their stored order, which is also their painting order.
-  QLabel* Image2() const;        // shows the background picture, under all
+  TImage* Image2() const;        // shows the background picture, under all
   TLabel* Label7() const;        // "Frequenz:", names Edit4
   TLabel* Label8() const;        // "Kapazität/", first line naming Edit5
   TLabel* Label9() const;        // "Induktivität:", second line naming Edit5

@@ -161,3 +161,96 @@ def compare(expected, actual, excluded, max_samples=12):
                     bounds = (min(bounds[0], x), min(bounds[1], y),
                               max(bounds[2], x), max(bounds[3], y))
     return Difference(count, compared, samples, bounds)
+
+
+def read_xpm(text):
+    """An XPM image whose colours are all written "c #RRGGBB", as MAINICON
+    is; anything else is refused."""
+    import re
+    strings = re.findall(r'"([^"]*)"', re.sub(r"/\*.*?\*/", "", text, flags=re.S))
+    width, height, colours, per_pixel = (int(v) for v in strings[0].split()[:4])
+    palette = {}
+    for line in strings[1:1 + colours]:
+        spec = line[per_pixel:].split()
+        if spec[0] != "c" or not spec[1].startswith("#") or len(spec[1]) != 7:
+            raise ValueError(f"unsupported XPM colour line {line!r}")
+        palette[line[:per_pixel]] = bytes.fromhex(spec[1][1:])
+    rgb = bytearray()
+    for line in strings[1 + colours:1 + colours + height]:
+        if len(line) != width * per_pixel:
+            raise ValueError(f"XPM row of {len(line)} characters")
+        for i in range(0, len(line), per_pixel):
+            rgb += palette[line[i:i + per_pixel]]
+    return Image(width, height, rgb)
+
+
+def read_png(data):
+    """An 8-bit, non-interlaced RGB or RGBA PNG (alpha must be opaque)."""
+    import zlib
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    if depth != 8 or colour_type not in (2, 6) or interlace:
+        raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour_type}")
+    channels = 3 if colour_type == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append(line)
+        previous = line
+    rgb = bytearray()
+    for line in rows:
+        for i in range(0, stride, channels):
+            if channels == 4 and line[i + 3] != 255:
+                raise ValueError("PNG with transparent pixels")
+            rgb += line[i:i + 3]
+    return Image(width, height, rgb)
+
+
+def from_argb(width, height, values):
+    """An image from 0xAARRGGBB numbers, as a window's _NET_WM_ICON holds
+    them; None if any pixel is not fully opaque."""
+    rgb = bytearray()
+    for v in values:
+        if v >> 24 != 0xFF:
+            return None
+        rgb += bytes(((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF))
+    return Image(width, height, rgb)
+
+
+def replicated(image, factor):
+    """Every pixel as a factor x factor block of its colour."""
+    rgb = bytearray()
+    for y in range(image.height * factor):
+        row = image.row(y // factor)
+        for x in range(image.width * factor):
+            i = (x // factor) * 3
+            rgb += row[i:i + 3]
+    return Image(image.width * factor, image.height * factor, rgb)

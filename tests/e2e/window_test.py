@@ -4,17 +4,22 @@ user: its window's caption, size and place, the start focus and the tab
 order, calculations from the keyboard, the message box for unusable input,
 the background picture on the screen, and closing with exit code 0.
 
-    window_test.py [--emulator=WORD]... PROGRAM PICTURE_DUMP
+    window_test.py [--emulator=WORD]... [--icons=DIR] [--desktop-entry=FILE]
+                   PROGRAM PICTURE_DUMP
 
 PICTURE_DUMP writes the background picture as the program paints it to a PPM
 file. The words of --emulator, in order, start both programs when they are
 built for another processor (qemu-aarch64 and its options); the emulated
-program keeps the process id that its window carries. Runs inside an X server with a window manager (scripts/with-x-server);
+program keeps the process id that its window carries. DIR is the hicolor
+folder of the icon set (NxN/apps/*.png) that the window's icon must equal
+size for size; FILE the desktop entry whose StartupWMClass must be the
+window's class. Runs inside an X server with a window manager (scripts/with-x-server);
 every check that fails is reported, and the exit code is 1 if any did.
 """
 
 import collections
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -27,6 +32,9 @@ CAPTION = "Trelvand"
 APPLICATION_TITLE = "Trelvand"  # from the program file's name
 FRAME_TOP_LEFT = (143, 131)
 CLIENT_SIZE = (867, 443)
+MAINICON = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                        "..", "..", "assets", "mainicon.xpm")
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 
 # Client positions of the controls from the window's stored layout:
 # (left, top, width, height). The edits take their height from their font,
@@ -56,7 +64,10 @@ def invalid_input(position):
 
 
 class WindowTest:
-    def __init__(self, emulator, program, picture_dump, out_dir):
+    def __init__(self, emulator, program, picture_dump, out_dir, icon_dir=None,
+                 desktop_entry=None):
+        self.icon_dir = icon_dir
+        self.desktop_entry = desktop_entry
         self.program = emulator + [program]
         self.picture_dump = emulator + [picture_dump]
         self.out_dir = out_dir
@@ -115,6 +126,54 @@ class WindowTest:
                      if a in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                               "_NET_WM_ACTION_MAXIMIZE_VERT")]
         self.check_equal(resizable, [], "the window manager offers no resizing")
+
+    def check_class_and_icon(self):
+        """How the desktop knows the window: its class (WM_CLASS) is the
+        application title and the desktop entry's StartupWMClass; its icon
+        (_NET_WM_ICON) comes in every size of the icon set, the 32 x 32 one
+        MAINICON pixel for pixel, the multiples of 32 MAINICON's pixels as
+        blocks, the others MAINICON's drawing at that size, and each the
+        icon set's file of that size."""
+        value = x.property_text(self.main, "WM_CLASS") or ""
+        names = re.findall(r'"([^"]*)"', value)
+        self.check(len(names) == 2 and names[1] == APPLICATION_TITLE,
+                   "WM_CLASS class is the application title", value)
+        if self.desktop_entry is not None:
+            with open(self.desktop_entry, encoding="utf-8") as f:
+                startup = re.findall(r"^StartupWMClass=(.*)$", f.read(), re.M)
+            self.check_equal(startup, names[1:2],
+                             "StartupWMClass of the desktop entry is the window's class")
+
+        entries = {(w, h): images.from_argb(w, h, v) for w, h, v in x.icons(self.main)}
+        self.check_equal(sorted(entries), [(n, n) for n in ICON_SIZES],
+                         "_NET_WM_ICON sizes")
+        with open(MAINICON, encoding="ascii") as f:
+            mainicon = images.read_xpm(f.read())
+        for size in ICON_SIZES:
+            shown = entries.get((size, size))
+            if shown is None:
+                continue
+            if size % 32 == 0:
+                expected = images.replicated(mainicon, size // 32)
+                self.check(shown.rgb == expected.rgb,
+                           f"_NET_WM_ICON {size}x{size} is MAINICON" +
+                           (f" in {size // 32}x{size // 32} blocks" if size > 32 else ""))
+            else:
+                drawing = os.path.join(os.path.dirname(MAINICON), f"mainicon_{size}.xpm")
+                with open(drawing, encoding="ascii") as f:
+                    expected = images.read_xpm(f.read())
+                self.check(shown.rgb == expected.rgb,
+                           f"_NET_WM_ICON {size}x{size} is the drawing mainicon_{size}.xpm")
+            if self.icon_dir is not None:
+                path = os.path.join(self.icon_dir, f"{size}x{size}", "apps")
+                files = sorted(os.listdir(path)) if os.path.isdir(path) else []
+                if len(files) != 1:
+                    self.check(False, f"one icon file in {path}", f"found {files}")
+                    continue
+                with open(os.path.join(path, files[0]), "rb") as f:
+                    expected = images.read_png(f.read())
+                self.check(shown.rgb == expected.rgb and shown.width == expected.width,
+                           f"_NET_WM_ICON {size}x{size} equals {files[0]} of that size")
 
     def check_picture(self, moment, file_stem):
         """The client area shows the background picture pixel for pixel
@@ -299,6 +358,7 @@ class WindowTest:
         try:
             self.start()
             self.check_caption_and_place()
+            self.check_class_and_icon()
             shown = self.check_picture("at start", "e2e_window_start")
             if shown is not None:
                 self.check_control_colours(shown)
@@ -330,15 +390,22 @@ class WindowTest:
 
 def main():
     args = sys.argv[1:]
-    emulator = [a[len("--emulator="):] for a in args if a.startswith("--emulator=")]
-    args = [a for a in args if not a.startswith("--emulator=")]
+
+    def option(name):
+        return [a[len(name) + 3:] for a in args if a.startswith(f"--{name}=")]
+
+    emulator = option("emulator")
+    icon_dir = (option("icons") or [None])[-1]
+    desktop_entry = (option("desktop-entry") or [None])[-1]
+    args = [a for a in args if not a.startswith("--")]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
         print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
         return 2
-    return WindowTest(emulator, args[0], args[1], os.getcwd()).run()
+    return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
+                      desktop_entry).run()
 
 
 if __name__ == "__main__":

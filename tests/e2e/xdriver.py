@@ -115,6 +115,24 @@ def window_property(window, name):
     return int(match.group(0), 16) if match else None
 
 
+def icons(window):
+    """The entries of the window's _NET_WM_ICON as (width, height, list of
+    0xAARRGGBB numbers), in the order the window gives them."""
+    out = run("xprop", "-id", str(window), "-notype", "-len", "16777216", "-f", "_NET_WM_ICON", "32c",
+              "_NET_WM_ICON", check=False)
+    if "=" not in out:
+        return []
+    values = [int(v) for v in out.split("=", 1)[1].replace("\n", " ").split(",")]
+    entries, i = [], 0
+    while i + 2 <= len(values):
+        width, height = values[i], values[i + 1]
+        if i + 2 + width * height > len(values):
+            raise Failure(f"_NET_WM_ICON of window {window} ends inside its {width}x{height} entry")
+        entries.append((width, height, values[i + 2:i + 2 + width * height]))
+        i += 2 + width * height
+    return entries
+
+
 def frame_extents(window):
     """(left, right, top, bottom) of the frame the window manager put around
     the window, once it has set them."""

@@ -4,12 +4,13 @@
 #include <QFont>
 #include <QTest>
 
-void BoxTest::initTestCase() {
-  // The message font of both boxes, as the program sets it.
+void BoxTest::UseMessageFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(12);
   QApplication::setFont(font);
 }
+
+void BoxTest::initTestCase() { UseMessageFont(); }
 
 void BoxTest::init() {
   watch_ = std::make_unique<BoxWatch>();

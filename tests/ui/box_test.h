@@ -20,6 +20,9 @@ class BoxTest : public QObject {
   virtual void TearDown() {}
 
   BoxWatch* watch() const { return watch_.get(); }
+  // The message font of both boxes, as the program sets it; initTestCase()
+  // does it, and a suite with an initTestCase() of its own calls it there.
+  static void UseMessageFont();
 
  private slots:
   void initTestCase();

@@ -4,6 +4,7 @@
 // and formulas, every glyph's ink box, the title, and the colours each part
 // may use.  Failures name the pixels: "(x, y) is RRGGBB, expected RRGGBB".
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -626,6 +627,126 @@ class TestBackgroundPicture : public QObject {
       }
     }
     QVERIFY2(letters.front().left + letters.back().right == 530 + 531, message);
+  }
+
+  // --- The picture for screens of other device pixel ratios ---------------
+
+  void atRatioOneIsThePictureItself() {
+    const QImage shown = window::PictureAtRatio(picture_, 1);
+    QCOMPARE(shown, picture_);
+    QCOMPARE(shown.devicePixelRatio(), 1.0);
+  }
+
+  void atIntegerRatiosEachPixelIsABlock_data() {
+    QTest::addColumn<int>("n");
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+  }
+
+  // The 1x picture with every pixel written n x n times, nothing else.
+  void atIntegerRatiosEachPixelIsABlock() {
+    QFETCH(int, n);
+    const QImage shown = window::PictureAtRatio(picture_, n);
+    QCOMPARE(shown.size(), QSize(kWidth * n, kHeight * n));
+    QCOMPARE(shown.devicePixelRatio(), qreal(n));
+    Mismatches wrong;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const QRgb colour = picture_.pixel(x, y);
+        for (int dy = 0; dy < n; ++dy) {
+          for (int dx = 0; dx < n; ++dx) {
+            wrong.Expect(x * n + dx, y * n + dy,
+                         shown.pixel(x * n + dx, y * n + dy), colour);
+          }
+        }
+      }
+    }
+    QVERIFY2(wrong.Empty(), wrong.Report());
+  }
+
+  void atFractionalRatiosEachPixelKeepsItsColour_data() {
+    QTest::addColumn<double>("ratio");
+    for (double ratio : {1.25, 1.5, 1.75, 2.5}) {
+      QTest::addRow("%g", ratio) << ratio;
+    }
+  }
+
+  // Each device pixel shows one picture pixel: along each axis the picture
+  // pixels follow in order, none left out, each over floor(ratio) or
+  // ceil(ratio) device pixels (the last one also over the device pixel that
+  // the rounded-up size adds). A small picture whose every pixel has a
+  // colour of its own tells them apart; in the real picture no colour turns
+  // up that it does not hold.
+  void atFractionalRatiosEachPixelKeepsItsColour() {
+    QFETCH(double, ratio);
+    constexpr int kCodedWidth = 31;
+    constexpr int kCodedHeight = 17;
+    QImage coded(kCodedWidth, kCodedHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kCodedHeight; ++y) {
+      for (int x = 0; x < kCodedWidth; ++x)
+        coded.setPixel(x, y, qRgb(x, y, 0x55));
+    }
+    const QImage shown = window::PictureAtRatio(coded, ratio);
+    QCOMPARE(shown.size(),
+             QSize(static_cast<int>(std::ceil(kCodedWidth * ratio)),
+                   static_cast<int>(std::ceil(kCodedHeight * ratio))));
+    QCOMPARE(shown.devicePixelRatio(), ratio);
+
+    // The picture pixel that each device column and row took.
+    const auto runs_are_even = [ratio](const std::vector<int>& sources,
+                                       int count) -> QString {
+      int at = 0;
+      for (int source = 0; source < count; ++source) {
+        int length = 0;
+        while (at < static_cast<int>(sources.size()) && sources[at] == source) {
+          ++at;
+          ++length;
+        }
+        const int longest =
+            static_cast<int>(std::ceil(ratio)) + (source == count - 1 ? 1 : 0);
+        if (length < static_cast<int>(std::floor(ratio)) || length > longest) {
+          return QString::asprintf("picture pixel %d covers %d device pixels",
+                                   source, length);
+        }
+      }
+      if (at != static_cast<int>(sources.size())) {
+        return QString::asprintf("device pixel %d shows picture pixel %d", at,
+                                 sources[at]);
+      }
+      return QString();
+    };
+    std::vector<int> columns;
+    for (int x = 0; x < shown.width(); ++x)
+      columns.push_back(qRed(shown.pixel(x, 0)));
+    std::vector<int> rows;
+    for (int y = 0; y < shown.height(); ++y)
+      rows.push_back(qGreen(shown.pixel(0, y)));
+    const QString column_fault = runs_are_even(columns, kCodedWidth);
+    QVERIFY2(column_fault.isEmpty(), qPrintable("columns: " + column_fault));
+    const QString row_fault = runs_are_even(rows, kCodedHeight);
+    QVERIFY2(row_fault.isEmpty(), qPrintable("rows: " + row_fault));
+    Mismatches wrong;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        wrong.Expect(x, y, shown.pixel(x, y), qRgb(columns[x], rows[y], 0x55));
+      }
+    }
+    QVERIFY2(wrong.Empty(), wrong.Report());
+
+    QSet<QRgb> colours;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) colours.insert(picture_.pixel(x, y));
+    }
+    const QImage real = window::PictureAtRatio(picture_, ratio);
+    Mismatches foreign;
+    for (int y = 0; y < real.height(); ++y) {
+      for (int x = 0; x < real.width(); ++x) {
+        if (!colours.contains(real.pixel(x, y))) {
+          foreign.Fail(x, y, real.pixel(x, y), "a colour the picture lacks");
+        }
+      }
+    }
+    QVERIFY2(foreign.Empty(), foreign.Report());
   }
 
  private:

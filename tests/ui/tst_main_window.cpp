@@ -22,6 +22,7 @@
 #include "calc/value_reader.h"
 #include "ui/tcombobox.h"
 #include "ui/tedit.h"
+#include "ui/timage.h"
 #include "ui/tlabel.h"
 #include "ui/unit3.h"
 

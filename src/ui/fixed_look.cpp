@@ -1,0 +1,78 @@
+#include "ui/fixed_look.h"
+
+#include <QColor>
+#include <QWidget>
+#include <cstdint>
+#include <iterator>
+
+namespace window {
+
+namespace {
+
+struct RoleColours {
+  QPalette::ColorRole role;
+  std::uint32_t active;    // AARRGGBB, also the inactive colour
+  std::uint32_t disabled;  // AARRGGBB
+};
+
+// Qt's light default palette as Qt 6 draws it without a desktop scheme
+// (read from QApplication::palette() on the offscreen platform), apart from
+// the Highlight, which was 308CC6: white on it is 3.7:1.
+constexpr RoleColours kColours[] = {
+    {QPalette::WindowText, 0xff000000, 0xffbebebe},
+    {QPalette::Button, 0xffefefef, 0xffefefef},
+    {QPalette::Light, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text, 0xff000000, 0xffbebebe},
+    {QPalette::BrightText, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+    {QPalette::Base, 0xffffffff, 0xffefefef},
+    {QPalette::Window, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff006ac4, 0xff919191},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+    {QPalette::Link, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::NoRole, 0xff000000, 0xff000000},
+    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+};
+static_assert(std::size(kColours) == QPalette::NColorRoles,
+              "every colour role has its colours");
+
+}  // namespace
+
+QPalette FixedPalette() {
+  QPalette palette;
+  for (const RoleColours& colours : kColours) {
+    const QColor active = QColor::fromRgba(colours.active);
+    palette.setColor(QPalette::Active, colours.role, active);
+    palette.setColor(QPalette::Inactive, colours.role, active);
+    palette.setColor(QPalette::Disabled, colours.role,
+                     QColor::fromRgba(colours.disabled));
+  }
+  return palette;
+}
+
+void FixLook(QWidget* top_level) {
+  // The roles the widget has set itself win; every other one comes from the
+  // fixed palette, not from the application's.
+  QPalette palette = FixedPalette();
+  if (top_level->testAttribute(Qt::WA_SetPalette)) {
+    palette = top_level->palette().resolve(palette);
+  }
+  top_level->setPalette(palette);
+  // A widget that a style sheet rule applies to takes the application's
+  // palette rather than its parent's, and so does a popup such as a list;
+  // each gets the palette itself, and the style sheet's colours are put
+  // over it when the widget is polished.
+  for (QWidget* child : top_level->findChildren<QWidget*>()) {
+    child->setPalette(palette);
+  }
+}
+
+}  // namespace window
