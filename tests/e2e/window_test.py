@@ -5,7 +5,7 @@ order, calculations from the keyboard, the message box for unusable input,
 the background picture on the screen, and closing with exit code 0.
 
     window_test.py [--emulator=WORD]... [--icons=DIR] [--desktop-entry=FILE]
-                   PROGRAM PICTURE_DUMP
+                   [--accessibility] [--scheme=COLOURS] PROGRAM PICTURE_DUMP
 
 PICTURE_DUMP writes the background picture as the program paints it to a PPM
 file. The words of --emulator, in order, start both programs when they are
@@ -13,8 +13,15 @@ built for another processor (qemu-aarch64 and its options); the emulated
 program keeps the process id that its window carries. DIR is the hicolor
 folder of the icon set (NxN/apps/*.png) that the window's icon must equal
 size for size; FILE the desktop entry whose StartupWMClass must be the
-window's class. Runs inside an X server with a window manager (scripts/with-x-server);
-every check that fails is reported, and the exit code is 1 if any did.
+window's class. With --accessibility the program runs on a private
+accessibility bus and its tree is checked as a screen reader reads it: every
+control named, the window a frame, both boxes modal with readable text.
+With --scheme the program runs under the qt6ct platform theme with the
+colour scheme COLOURS (a qt6ct colours file) and another widget style, and
+its window must equal, pixel for pixel, the window of a first run without
+any theme. Runs inside an X server with a window manager
+(scripts/with-x-server); every check that fails is reported, and the exit
+code is 1 if any did.
 """
 
 import collections
@@ -24,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 
+import accessibility
 import images
 import xdriver as x
 from xdriver import Failure
@@ -53,6 +61,18 @@ RESULT_FIELD_POINT = (550, 245)  # inside Edit7, right of any result text
 # shows the background picture alone.
 CONTROLS_AREA = (290, 94, 815, 347)
 
+# What a screen reader reads of the window at start: (role, name, text) of
+# each control that takes input; the result field is named by the result
+# label, whatever it reads.
+NAMED_CONTROLS = [
+    ("text", "Frequenz:", "50"),
+    ("text", "Kapazität/Induktivität", "100u"),
+    ("text", "Trelvand XC:", "31.831 Ohm"),
+    ("combo box", "Multiplikator", None),
+    ("push button", "CALC XC", None),
+    ("push button", "CALC XL", None),
+]
+
 # The colours controls take over from the picture.
 WINDOW_COLOUR = 0xF8F8F1
 RESULT_COLOUR = 0xEEFDC1
@@ -65,7 +85,11 @@ def invalid_input(position):
 
 class WindowTest:
     def __init__(self, emulator, program, picture_dump, out_dir, icon_dir=None,
-                 desktop_entry=None):
+                 desktop_entry=None, with_accessibility=False, scheme=None):
+        self.bus = accessibility.Bus() if with_accessibility else None
+        self.scheme = scheme
+        self.config_home = None
+        self.reference = None
         self.icon_dir = icon_dir
         self.desktop_entry = desktop_entry
         self.program = emulator + [program]
@@ -97,11 +121,26 @@ class WindowTest:
 
     # Steps ----------------------------------------------------------------
 
+    def environment(self):
+        """The program's environment: the accessibility bus, and the qt6ct
+        theme with its scheme, where the run asks for them."""
+        env = dict(os.environ)
+        if self.bus is not None:
+            env = self.bus.environment(env)
+        if self.config_home is not None:
+            env["XDG_CONFIG_HOME"] = self.config_home
+            env["QT_QPA_PLATFORMTHEME"] = "qt6ct"
+            # Names each plugin as it is loaded, so that the run can tell
+            # that the theme was in effect.
+            env["QT_LOGGING_RULES"] = "qt.core.library.debug=true"
+        return env
+
     def start(self):
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(self.program, stdout=self.log,
                                         stderr=subprocess.STDOUT,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL,
+                                        env=self.environment())
         windows = x.poll(lambda: x.visible_windows(self.process.pid),
                          lambda ws: len(ws) == 1 or self.process.poll() is not None,
                          "the program's window to be mapped")
@@ -239,15 +278,15 @@ class WindowTest:
             self.check_centred(box, "message box")
             x.wait_for_focus(box, "the message box")
             self.check_equal(x.copied_by("ctrl+c"), text, "message box text (Ctrl+C)")
+            self.check_box_as_read("message box", ("dialog",), text)
             x.keys("Return")
             x.poll(lambda: box in x.visible_windows(pid), lambda shown: not shown,
                    "the message box to close on Enter")
         x.wait_for_focus(self.main, "the main window after the message box")
 
-    def error_box(self):
+    def error_box(self, text):
         """Waits for the error box of an arithmetic fault, checks its caption,
-        modality and place, and closes it with Enter. (Its text cannot be read
-        from outside: a system message box copies nothing on Ctrl+C here.)"""
+        modality, place and text (Ctrl+C), and closes it with Enter."""
         pid = self.process.pid
         box = x.poll(lambda: [w for w in x.visible_windows(pid) if w != self.main],
                      lambda ws: len(ws) == 1, "the error box")[0]
@@ -257,10 +296,161 @@ class WindowTest:
                    "error box is modal")
         self.check_centred(box, "error box")
         x.wait_for_focus(box, "the error box")
+        self.check_equal(x.copied_by("ctrl+c"), text, "error box text (Ctrl+C)")
+        self.check_box_as_read("error box", ("alert", "dialog"), text)
         x.keys("Return")
         x.poll(lambda: box in x.visible_windows(pid), lambda shown: not shown,
                "the error box to close on Enter")
         x.wait_for_focus(self.main, "the main window after the error box")
+
+    # Read as a screen reader reads it ------------------------------------
+
+    def tree(self, accept, what):
+        """The program's accessibility tree once accept(tree) holds."""
+        return x.poll(lambda: self.bus.tree(self.process.pid),
+                      lambda t: t is not None and accept(t), what, timeout=20,
+                      interval=0.2,
+                      show=lambda t: "\n" + accessibility.outline(t or []))
+
+    def check_controls_as_read(self):
+        """The window is a frame named by its caption, and every control
+        that takes input has a name of its own (the combo box's edit part
+        and list belong to it)."""
+        if self.bus is None:
+            return
+        try:
+            tree = self.tree(lambda t: accessibility.find(t, "frame", CAPTION),
+                             "the window on the accessibility bus")
+        except Failure as failure:
+            self.check(False, "window on the accessibility bus", str(failure))
+            return
+        shown = accessibility.outline(tree)
+        self.check(len(tree) == 1 and tree[0]["role"] == "frame" and
+                   tree[0]["name"] == CAPTION,
+                   "the top level is a frame named by the caption", shown)
+        for role, name, text in NAMED_CONTROLS:
+            found = accessibility.find(tree, role, name)
+            self.check(len(found) == 1 and (text is None or found[0]["text"] == text),
+                       f"{role} named {name!r}" + (f" holding {text!r}" if text else ""),
+                       shown)
+        frame = tree[0]
+        unnamed = [n for n, _ in accessibility.walk(frame["children"])
+                   if n["role"] in ("text", "combo box", "push button")
+                   and not n["name"]]
+        # The combo box's edit part is its own child and goes unnamed.
+        combos = accessibility.find(tree, "combo box")
+        edit_parts = [c for box in combos for c in box["children"]
+                      if c["role"] == "text"]
+        self.check(all(any(n is e for e in edit_parts) for n in unnamed),
+                   "no other control goes unnamed", shown)
+        focused = [n["name"] for n, _ in accessibility.walk(tree)
+                   if "focused" in n["states"]]
+        self.check_equal(focused, ["Frequenz:"], "the focused control, by name")
+
+    def check_result_field_name(self, name):
+        """The result field goes by the result label's new caption."""
+        if self.bus is None:
+            return
+        try:
+            self.tree(lambda t: accessibility.find(t, "text", name),
+                      f"the result field named {name!r}")
+            self.check(True, f"result field renamed {name!r}")
+        except Failure as failure:
+            self.check(False, f"result field renamed {name!r}", str(failure))
+
+    def check_box_as_read(self, what, roles, text):
+        """An open box: a modal dialog (or alert) named by the application
+        title, with a label that reads its text."""
+        if self.bus is None:
+            return
+
+        def boxes(tree):
+            return [n for n in tree if n["role"] in roles and
+                    n["name"] == APPLICATION_TITLE]
+
+        try:
+            tree = self.tree(boxes, f"the {what} on the accessibility bus")
+        except Failure as failure:
+            self.check(False, f"{what} on the accessibility bus", str(failure))
+            return
+        box = boxes(tree)[0]
+        shown = accessibility.outline([box])
+        self.check("modal" in box["states"], f"{what} is read as modal", shown)
+        labels = [n["name"] for n in accessibility.find(box["children"], "label")]
+        self.check(text in labels, f"{what} text is read", shown)
+
+    # Under a desktop's colour scheme -------------------------------------
+
+    def take_reference(self):
+        """Runs the program once with no theme and keeps its window at rest
+        after start (focused, "50" selected) as the look to match."""
+        config_home, self.config_home = self.config_home, None
+        try:
+            self.start()
+            x.wait_for_focus(self.main, "the reference window at start")
+            self.reference = self.settled_grab()
+            x.close(self.main)
+            x.poll(self.process.poll, lambda c: c is not None,
+                   "the reference run to end")
+        finally:
+            self.config_home = config_home
+            if self.process is not None and self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+            self.main = None
+
+    def settled_grab(self):
+        """A grab of the client area that the next one repeats (the caret
+        blinks only twice a second)."""
+        grabs = [x.grab(self.main)]
+
+        def again():
+            grabs.append(x.grab(self.main))
+            return grabs[-2].rgb == grabs[-1].rgb
+
+        x.poll(again, lambda same: same, "the window at rest", timeout=10,
+               interval=0.05)
+        return grabs[-1]
+
+    def check_same_as_reference(self):
+        """The window under the scheme equals the reference pixel for pixel;
+        polled, since the caret blinks in both."""
+        grabs = []
+
+        def difference():
+            grabs.append(x.grab(self.main))
+            del grabs[:-1]
+            return images.compare(self.reference, grabs[-1], (0, 0, -1, -1))
+
+        try:
+            found = x.poll(difference, lambda d: d.count == 0,
+                           "the window to look as with no theme", timeout=5,
+                           show=lambda d: d.describe())
+            self.check(True, f"window under the scheme as with no theme: "
+                       f"{found.describe()}")
+        except Failure as failure:
+            path = self.save(grabs[-1], "e2e_window_scheme.ppm")
+            self.save(self.reference, "e2e_window_reference.ppm")
+            self.check(False, "window under the scheme as with no theme",
+                       f"{failure}\n        client area saved as {path}")
+
+    def write_theme_config(self, directory):
+        """A qt6ct configuration with the scheme's colours and a widget
+        style other than the program's."""
+        os.makedirs(os.path.join(directory, "qt6ct"))
+        with open(os.path.join(directory, "qt6ct", "qt6ct.conf"), "w") as f:
+            f.write("[Appearance]\ncustom_palette=true\n"
+                    f"color_scheme_path={self.scheme}\nstyle=Windows\n")
+        self.config_home = directory
+
+    def check_theme_loaded(self):
+        self.log.seek(0)
+        output = self.log.read().decode(errors="replace")
+        self.check("libqt6ct.so\" loaded library" in output,
+                   "the program ran under the qt6ct theme",
+                   "no qt6ct plugin in the program's output")
+        self.log.seek(0, os.SEEK_END)
 
     def check_centred(self, window, what):
         """Centred on the screen, with its frame; a box placed by its client
@@ -298,6 +488,7 @@ class WindowTest:
         x.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space")
         self.check_equal(self.result(), "0.030 Ohm",
                          "XL of 1000 and 4u7 (Shift+Tab around to Button1; Space)")
+        self.check_result_field_name("Trelvand XL:")
 
         # Forwards from Edit7, wrapping around to Edit4. A non-ASCII text
         # cannot be typed reliably, so "100µ" is pasted over the selected
@@ -332,7 +523,7 @@ class WindowTest:
         x.keys("Tab")
         x.type_text("1e1000")
         x.keys("Tab", "Tab", "Tab", "Tab", "Return")  # to Button1 (XL)
-        self.error_box()
+        self.error_box("Gleitkommaüberlauf.")
         self.check_equal(self.result(), "0.031 Ohm", "result after the error box")
         x.keys("Tab", "Tab", "Tab")
         x.type_text("50")
@@ -355,9 +546,19 @@ class WindowTest:
             subprocess.run(self.picture_dump + [dump], check=True, timeout=60)
             with open(dump, "rb") as f:
                 self.expected_picture = images.read_ppm(f.read())
+        theme_dir = tempfile.TemporaryDirectory() if self.scheme else None
         try:
+            if self.bus is not None:
+                self.bus.start()
+            if theme_dir is not None:
+                self.take_reference()
+                self.write_theme_config(theme_dir.name)
             self.start()
             self.check_caption_and_place()
+            if theme_dir is not None:
+                x.wait_for_focus(self.main, "the main window at start")
+                self.check_same_as_reference()
+            self.check_controls_as_read()
             self.check_class_and_icon()
             shown = self.check_picture("at start", "e2e_window_start")
             if shown is not None:
@@ -365,6 +566,8 @@ class WindowTest:
             self.calculations()
             self.check_picture("after the calculations and boxes", "e2e_window_end")
             self.close_like_a_user()
+            if theme_dir is not None:
+                self.check_theme_loaded()
         except Failure as failure:
             self.check(False, "the run could not go on", str(failure))
             try:
@@ -377,6 +580,10 @@ class WindowTest:
             if self.process is not None and self.process.poll() is None:
                 self.process.kill()
                 self.process.wait()
+            if self.bus is not None:
+                self.bus.stop()
+            if theme_dir is not None:
+                theme_dir.cleanup()
             if self.log is not None:
                 self.log.seek(0)
                 output = self.log.read().decode(errors="replace").strip()
@@ -397,6 +604,8 @@ def main():
     emulator = option("emulator")
     icon_dir = (option("icons") or [None])[-1]
     desktop_entry = (option("desktop-entry") or [None])[-1]
+    scheme = (option("scheme") or [None])[-1]
+    with_accessibility = "--accessibility" in args
     args = [a for a in args if not a.startswith("--")]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
@@ -405,7 +614,7 @@ def main():
         print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
         return 2
     return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
-                      desktop_entry).run()
+                      desktop_entry, with_accessibility, scheme).run()
 
 
 if __name__ == "__main__":
