@@ -54,12 +54,12 @@ constexpr Extended kTen = Extended::FromUint(10);
 constexpr int kDigitsVanishFromBinaryExponent = 68;
 
 // round(round(v * 10) + d) for a positive v; the addition, which cannot
-// change the result from 2^68 on, is left out there, which shortens the
-// chain of dependent operations. Throws kOverflow once v * 10 leaves the
-// extended range (a mantissa of about 4,933 digits).
+// change the result from 2^68 on, and adding 0 to a nonzero t are left out,
+// which shortens the chain of dependent operations. Throws kOverflow once
+// v * 10 leaves the extended range (a mantissa of about 4,933 digits).
 Extended TimesTenPlus(Extended v, unsigned d) {
   const Extended t = v * kTen;
-  return t.BinaryExponent() < kDigitsVanishFromBinaryExponent
+  return d != 0 && t.BinaryExponent() < kDigitsVanishFromBinaryExponent
              ? t + kDigitValues[d]
              : t;
 }
@@ -100,16 +100,24 @@ struct NumberText {
   std::size_t leading_count;
 };
 
-// Digits from p on: the first `budget` of them are taken into `value`;
-// returns the end of the digits.
-const char* ScanDigits(const char* p, const char* end, std::size_t& budget,
-                       std::uint64_t& value) {
-  for (; p != end && budget != 0; ++p, --budget) {
-    const unsigned d = DigitValue(*p);
-    if (d > 9) return p;
-    value = value * 10 + d;
+// Digits from p on: the first `room` of them are taken into `value` and
+// `room` shrinks by their count; returns the end of the digits.
+[[gnu::always_inline]] inline const char* ScanDigits(const char* p,
+                                                     const char* end,
+                                                     std::size_t& room,
+                                                     std::uint64_t& value) {
+  const char* const start = p;
+  const char* const limit =
+      p + std::min(room, static_cast<std::size_t>(end - p));
+  std::uint64_t v = value;
+  for (unsigned d; p != limit && (d = DigitValue(*p)) <= 9; ++p) {
+    v = v * 10 + d;
   }
-  while (p != end && DigitValue(*p) <= 9) ++p;
+  value = v;
+  room -= static_cast<std::size_t>(p - start);
+  if (p == limit) {
+    while (p != end && DigitValue(*p) <= 9) ++p;
+  }
   return p;
 }
 
@@ -136,11 +144,11 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
   // end.
   if (p == end) return fail_at(end);
 
-  std::size_t budget = kMaxUint64DecimalDigits;
+  std::size_t room = kMaxUint64DecimalDigits;
   number.leading = 0;
   number.inner_prefix = nullptr;
   number.integer_digits = p;
-  p = ScanDigits(p, end, budget, number.leading);
+  p = ScanDigits(p, end, room, number.leading);
   number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
   number.fraction_digits = p;
   number.fraction_count = 0;
@@ -150,12 +158,12 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
     if (*p == '.' || mark == kCommaMark || (letter && letters_are_points)) {
       if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
       number.fraction_digits = ++p;
-      p = ScanDigits(p, end, budget, number.leading);
+      p = ScanDigits(p, end, room, number.leading);
       number.fraction_count =
           static_cast<std::size_t>(p - number.fraction_digits);
     }
   }
-  number.leading_count = kMaxUint64DecimalDigits - budget;
+  number.leading_count = kMaxUint64DecimalDigits - room;
 
   std::int64_t exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
@@ -184,7 +192,9 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
 // v = v * 10 + d goes on over the digits after those, each step rounded to
 // extended. Up to 2^64 the steps are exact, so integer arithmetic takes
 // them.
-[[gnu::noinline]] Extended LongMantissaOf(const NumberText& number) {
+// Takes the scanned number by value, so that the scan's fields can stay in
+// registers on the common path.
+[[gnu::noinline]] Extended LongMantissaOf(NumberText number) {
   std::uint64_t exact = number.leading;
   bool inexact = false;
   Extended mantissa;
