@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "calc/extended_bits.h"
@@ -188,46 +189,49 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
   number.exponent = exponent - fraction_count;
 }
 
+// A run of digit bytes.
+struct DigitSpan {
+  const char* digits;
+  std::size_t count;
+};
+
 // The mantissa of a number whose digits did not all fit into `leading`:
 // v = v * 10 + d goes on over the digits after those, each step rounded to
 // extended. Up to 2^64 the steps are exact, so integer arithmetic takes
-// them.
-// Takes the scanned number by value, so that the scan's fields can stay in
-// registers on the common path.
-[[gnu::noinline]] Extended LongMantissaOf(NumberText number) {
-  std::uint64_t exact = number.leading;
-  bool inexact = false;
-  Extended mantissa;
-  const auto take = [&](const char* digits, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned d = DigitValue(digits[i]);
-      if (!inexact) {
-        if (exact <= kExactLimit) {
-          exact = exact * 10 + d;
-          continue;
-        }
-        inexact = true;
-        mantissa = Extended::FromUint(exact);
-      }
-      mantissa = TimesTenPlus(mantissa, d);
+// them as long as v * 10 + 9 fits in 64 bits.
+[[gnu::noinline]] Extended LongMantissaOf(std::uint64_t exact,
+                                          DigitSpan integer_rest,
+                                          DigitSpan fraction_rest) {
+  const DigitSpan spans[] = {integer_rest, fraction_rest};
+  std::size_t span = 0, i = 0;
+  for (; span != std::size(spans); ++span, i = 0) {
+    for (; i != spans[span].count && exact <= kExactLimit; ++i) {
+      exact = exact * 10 + DigitValue(spans[span].digits[i]);
     }
-  };
-  // The scan took the first leading_count digits, integer digits first.
-  const std::size_t taken_integer =
-      std::min(number.leading_count, number.integer_count);
-  take(number.integer_digits + taken_integer,
-       number.integer_count - taken_integer);
-  const std::size_t taken_fraction = number.leading_count - taken_integer;
-  take(number.fraction_digits + taken_fraction,
-       number.fraction_count - taken_fraction);
-  return inexact ? mantissa : Extended::FromUint(exact);
+    if (i != spans[span].count) break;
+  }
+  Extended mantissa = Extended::FromUint(exact);
+  for (; span != std::size(spans); ++span, i = 0) {
+    for (; i != spans[span].count; ++i) {
+      mantissa = TimesTenPlus(mantissa, DigitValue(spans[span].digits[i]));
+    }
+  }
+  return mantissa;
 }
 
 Extended MantissaOf(const NumberText& number) {
   if (number.leading_count == number.integer_count + number.fraction_count) {
     return Extended::FromUint(number.leading);
   }
-  return LongMantissaOf(number);
+  // The scan took the first leading_count digits, integer digits first.
+  const std::size_t taken_integer =
+      std::min(number.leading_count, number.integer_count);
+  const std::size_t taken_fraction = number.leading_count - taken_integer;
+  return LongMantissaOf(number.leading,
+                        {number.integer_digits + taken_integer,
+                         number.integer_count - taken_integer},
+                        {number.fraction_digits + taken_fraction,
+                         number.fraction_count - taken_fraction});
 }
 
 constexpr Extended kInfinity = Extended::FromBits(kExponentMask, kIntegerBit);
