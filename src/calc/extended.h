@@ -295,12 +295,24 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
       sign = b.sign_exponent() & kSignBit;
     }
     const int distance = ea - eb;
-    if (distance <= 63) {
+    {
       // The smaller significand shifted into hi:lo beside the larger one's
-      // hi:0 loses no bit, so the sum or difference below is exact. (The
-      // double shift makes lo 0 for distance 0 without a shift by 64.)
-      const std::uint64_t smaller_hi = mb >> distance;
-      const std::uint64_t smaller_lo = (mb << 1) << (63 - distance);
+      // hi:0. Up to 63 bits apart no bit is lost and the sum or difference
+      // below is exact (the double shift makes lo 0 for distance 0 without
+      // a shift by 64). Further apart only whether bits fall off below lo
+      // matters, kept as a sticky bit in lo's lowest place: the rounding
+      // position lies more than two bits above it, so the rounded sum and
+      // difference come out as from the exact operands.
+      std::uint64_t smaller_hi, smaller_lo;
+      if (distance <= 63) {
+        smaller_hi = mb >> distance;
+        smaller_lo = (mb << 1) << (63 - distance);
+      } else {
+        smaller_hi = 0;
+        smaller_lo = distance < 128 ? (mb >> (distance - 64)) |
+                                          (((mb << 1) << (127 - distance)) != 0)
+                                    : 1;
+      }
       std::uint64_t hi, lo;
       int biased = ea;
       if (((a.sign_exponent() ^ b.sign_exponent()) & kSignBit) == 0) {
@@ -308,7 +320,8 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
         lo = smaller_lo;
         if (hi < ma) {
           // A carry out of the integer bit: one bit to the right. The bit
-          // shifted out of lo is 0, as lo holds at most 63 bits of mb.
+          // shifted out of lo is 0: a carry needs distance 63 or less, and
+          // then lo holds at most 63 bits of mb.
           lo = (hi << 63) | (lo >> 1);
           hi = (hi >> 1) | kIntegerBit;
           ++biased;
@@ -339,6 +352,11 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
       }
     }
   }
+  // A zero beside a normal value (a digit 0 added in the value reader):
+  // the sum is the normal value itself. (The swap above happens only when
+  // neither is zero.)
+  if (IsNormal(ea, ma) && b.IsZero()) return {a};
+  if (IsNormal(eb, mb) && a.IsZero()) return {b};
   return AddAnyOperands(a, b);
 }
 
