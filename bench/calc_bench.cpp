@@ -1,7 +1,7 @@
 // The numeric core against glibc on the same inputs, in the same run:
 // ReadValue against strtold, FormatFixed against snprintf("%.12Lf") and
 // ("%.3Lf"), and ReadValue on 1 kB and 1 MB texts. After the benchmarks the
-// program prints each ratio (glibc time / core time) and the time per byte.
+// program prints each ratio of CPU times (glibc / core) and the time per byte.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -114,19 +114,22 @@ void BM_ReadValueLong(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadValueLong)->Arg(1 << 10)->Arg(1 << 20);
 
-// Keeps the time per iteration of every run, for the summary.
+// Keeps the CPU time per iteration of every run, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // CPU time: on a shared machine the wall clock also counts the
+        // time other processes take, which differs from run to run.
+        ns_[run.benchmark_name()] = run.GetAdjustedCPUTime();
       }
     }
   }
   void PrintSummary() const {
-    std::printf("\nSummary (glibc time / core time, with the target)\n");
+    std::printf(
+        "\nSummary (glibc CPU time / core CPU time, with the target)\n");
     Ratio("ReadValue vs strtold", "BM_Strtold", "BM_ReadValue", 3);
     Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12", "BM_FormatFixed/12",
           5);
