@@ -230,13 +230,13 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
     std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t lo = static_cast<std::uint64_t>(product);
     // Two integer parts of [1, 2) multiply to [1, 4): the product's top bit
-    // is bit 127 or bit 126.
-    int biased = ea + eb - kExponentBias + 1;
-    if ((hi & kIntegerBit) == 0) {
-      hi = (hi << 1) | (lo >> 63);
-      lo <<= 1;
-      --biased;
-    }
+    // is bit 127 or bit 126. It goes to bit 127 without a branch, as which
+    // one it is depends on the data and a mispredicted branch costs more
+    // than the shift.
+    const int shift = static_cast<int>((hi >> 63) ^ 1);
+    hi = (hi << shift) | ((lo >> 63) & static_cast<std::uint64_t>(shift));
+    lo <<= shift;
+    int biased = ea + eb - kExponentBias + 1 - shift;
     RoundToNearestEven(hi, lo, biased);
     if (__builtin_expect(IsNormal(biased, hi), 1)) {
       const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
@@ -257,12 +257,12 @@ inline Outcome TryDivide(Extended a, Extended b) noexcept {
     // and the remainder against half the divisor rounds it exactly. The
     // quotient can never round up to 2^64 (that would need ma >= 2 * mb,
     // or ma >= mb in the second case).
-    int biased = ea - eb + kExponentBias;
-    Uint128 dividend = static_cast<Uint128>(ma) << 63;
-    if (ma < mb) {
-      dividend <<= 1;
-      --biased;
-    }
+    const int shift = ma < mb;  // without a branch, as in TryMultiply
+    const int biased = ea - eb + kExponentBias - shift;
+    // ma << (63 + shift) in two words; (ma << 63) << 1 is 0, with no shift
+    // by 64.
+    const Uint128 dividend =
+        (static_cast<Uint128>(ma >> (1 - shift)) << 64) | ((ma << 63) << shift);
     std::uint64_t quotient = static_cast<std::uint64_t>(dividend / mb);
     const std::uint64_t remainder =
         static_cast<std::uint64_t>(dividend) - quotient * mb;
