@@ -24,6 +24,10 @@ if(NOT EXISTS "${TRELVAND_AARCH64_QT_ROOT}/usr/lib/aarch64-linux-gnu/cmake/Qt6/Q
     "run scripts/install-deps --aarch64")
 endif()
 list(APPEND CMAKE_PREFIX_PATH "${TRELVAND_AARCH64_QT_ROOT}/usr")
+# arm64 Qt plugins that are not installed on the host (the qt6ct theme), for
+# the tests that load them.
+set(TRELVAND_TARGET_QT_PLUGINS
+  "${TRELVAND_AARCH64_QT_ROOT}/usr/lib/aarch64-linux-gnu/qt6/plugins")
 
 # moc, uic and rcc are the host's.
 set(QT_HOST_PATH /usr)
