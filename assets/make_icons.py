@@ -39,10 +39,10 @@ def read_xpm(text):
         raise ValueError("XPM data ends early")
     palette = {}
     for line in strings[1:1 + colours]:
-        key, spec = line[:per_pixel], line[per_pixel:].split()
-        if len(spec) != 2 or spec[0] != "c" or not re.fullmatch(r"#[0-9A-Fa-f]{6}", spec[1]):
+        key, colour = line[:per_pixel], line[per_pixel:].split()
+        if len(colour) != 2 or colour[0] != "c" or not re.fullmatch(r"#[0-9A-Fa-f]{6}", colour[1]):
             raise ValueError(f"unsupported XPM colour {line!r} (only 'c #RRGGBB')")
-        value = int(spec[1][1:], 16)
+        value = int(colour[1][1:], 16)
         palette[key] = (value >> 16, (value >> 8) & 0xFF, value & 0xFF)
     rows = []
     for y, line in enumerate(strings[1 + colours:1 + colours + height]):

@@ -171,10 +171,10 @@ def read_xpm(text):
     width, height, colours, per_pixel = (int(v) for v in strings[0].split()[:4])
     palette = {}
     for line in strings[1:1 + colours]:
-        spec = line[per_pixel:].split()
-        if spec[0] != "c" or not spec[1].startswith("#") or len(spec[1]) != 7:
+        colour = line[per_pixel:].split()
+        if colour[0] != "c" or not colour[1].startswith("#") or len(colour[1]) != 7:
             raise ValueError(f"unsupported XPM colour line {line!r}")
-        palette[line[:per_pixel]] = bytes.fromhex(spec[1][1:])
+        palette[line[:per_pixel]] = bytes.fromhex(colour[1][1:])
     rgb = bytearray()
     for line in strings[1 + colours:1 + colours + height]:
         if len(line) != width * per_pixel:
