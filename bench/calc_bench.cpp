@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "calc/extended.h"
 #include "calc/number_text.h"
 #include "calc/value_reader.h"
+#include "summary_reporter.h"
 
 namespace {
 
@@ -114,60 +114,35 @@ void BM_ReadValueLong(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadValueLong)->Arg(1 << 10)->Arg(1 << 20);
 
-// Keeps the CPU time per iteration of every run, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        // CPU time: on a shared machine the wall clock also counts the
-        // time other processes take, which differs from run to run.
-        ns_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      }
-    }
+void Ratio(const SummaryReporter& times, const char* label,
+           const std::string& glibc, const std::string& core, double target) {
+  const double g = times.Get(glibc), c = times.Get(core);
+  if (g > 0 && c > 0) {
+    std::printf("  %-32s %6.2fx faster (target %.0fx: %s)\n", label, g / c,
+                target, g / c >= target ? "met" : "MISSED");
   }
-  void PrintSummary() const {
-    std::printf(
-        "\nSummary (glibc CPU time / core CPU time, with the target)\n");
-    Ratio("ReadValue vs strtold", "BM_Strtold", "BM_ReadValue", 3);
-    Ratio("FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12", "BM_FormatFixed/12",
-          5);
-    Ratio("FormatFixed(x, 3) vs %.3Lf", "BM_Snprintf/3", "BM_FormatFixed/3", 5);
-    PerByte("BM_ReadValueLong/1024", 1 << 10);
-    PerByte("BM_ReadValueLong/1048576", 1 << 20);
-  }
+}
 
- private:
-  double Get(const std::string& name) const {
-    const auto it = ns_.find(name);
-    return it == ns_.end() ? 0 : it->second;
-  }
-  void Ratio(const char* label, const std::string& glibc,
-             const std::string& core, double target) const {
-    const double g = Get(glibc), c = Get(core);
-    if (g > 0 && c > 0) {
-      std::printf("  %-32s %6.2fx faster (target %.0fx: %s)\n", label, g / c,
-                  target, g / c >= target ? "met" : "MISSED");
-    }
-  }
-  void PerByte(const std::string& name, double bytes) const {
-    const double t = Get(name);
-    if (t > 0) {
-      std::printf("  %-32s %8.3f ns per byte\n", name.c_str(), t / bytes);
-    }
-  }
-  std::map<std::string, double> ns_;
-};
+void PerByte(const SummaryReporter& times, const std::string& name,
+             double bytes) {
+  const double t = times.Get(name);
+  if (t > 0)
+    std::printf("  %-32s %8.3f ns per byte\n", name.c_str(), t / bytes);
+}
+
+void PrintSummary(const SummaryReporter& times) {
+  std::printf("\nSummary (glibc CPU time / core CPU time, with the target)\n");
+  Ratio(times, "ReadValue vs strtold", "BM_Strtold", "BM_ReadValue", 3);
+  Ratio(times, "FormatFixed(x, 12) vs %.12Lf", "BM_Snprintf/12",
+        "BM_FormatFixed/12", 5);
+  Ratio(times, "FormatFixed(x, 3) vs %.3Lf", "BM_Snprintf/3",
+        "BM_FormatFixed/3", 5);
+  PerByte(times, "BM_ReadValueLong/1024", 1 << 10);
+  PerByte(times, "BM_ReadValueLong/1048576", 1 << 20);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return SummaryReporter::Main(argc, argv, PrintSummary);
 }

@@ -10,12 +10,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "calc/extended.h"
 #include "extended_operands.h"
+#include "summary_reporter.h"
 #include "x87_reference.h"
 
 namespace {
@@ -174,58 +174,38 @@ BENCHMARK(BM_X87FromUint);
 
 #endif  // TRELVAND_HAVE_X87
 
-// Keeps the time per iteration of every run, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        ns_[run.benchmark_name()] = run.GetAdjustedCPUTime() / kPairs;
-      }
-    }
+// A line of the summary: ns per operation of the type and of the checked
+// x87 instruction (each run does kPairs operations), and their ratio.
+void Line(const SummaryReporter& times, const char* label,
+          const std::string& name, bool target) {
+  const double ours = times.Get("BM_Extended" + name) / kPairs;
+  const double x87 = times.Get("BM_X87" + name) / kPairs;
+  if (ours <= 0) return;
+  if (x87 <= 0) {
+    std::printf("  %-16s %7.2f\n", label, ours);
+    return;
   }
-  void PrintSummary() const {
-    std::printf(
-        "\nns per operation: calc::Extended, the checked x87 instruction "
-        "(target: multiply and add no slower than x87)\n");
-    Line("multiply", "Multiply", true);
-    Line("divide", "Divide", false);
-    Line("add", "Add", true);
-    Line("compare (<)", "Less", false);
-    Line("RoundToIntegral", "RoundToIntegral", false);
-    Line("negate", "Negate", false);
-    Line("FromUint", "FromUint", false);
-  }
+  std::printf("  %-16s %7.2f %7.2f  %5.2fx%s\n", label, ours, x87, x87 / ours,
+              !target       ? ""
+              : ours <= x87 ? "  meets the target"
+                            : "  MISSES the target");
+}
 
- private:
-  double Get(const std::string& name) const {
-    const auto it = ns_.find(name);
-    return it == ns_.end() ? 0 : it->second;
-  }
-  void Line(const char* label, const std::string& name, bool target) const {
-    const double ours = Get("BM_Extended" + name), x87 = Get("BM_X87" + name);
-    if (ours <= 0) return;
-    if (x87 <= 0) {
-      std::printf("  %-16s %7.2f\n", label, ours);
-      return;
-    }
-    std::printf("  %-16s %7.2f %7.2f  %5.2fx%s\n", label, ours, x87, x87 / ours,
-                !target             ? ""
-                : ours <= x87 * 1.0 ? "  meets the target"
-                                    : "  MISSES the target");
-  }
-  std::map<std::string, double> ns_;
-};
+void PrintSummary(const SummaryReporter& times) {
+  std::printf(
+      "\nns per operation: calc::Extended, the checked x87 instruction "
+      "(target: multiply and add no slower than x87)\n");
+  Line(times, "multiply", "Multiply", true);
+  Line(times, "divide", "Divide", false);
+  Line(times, "add", "Add", true);
+  Line(times, "compare (<)", "Less", false);
+  Line(times, "RoundToIntegral", "RoundToIntegral", false);
+  Line(times, "negate", "Negate", false);
+  Line(times, "FromUint", "FromUint", false);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return SummaryReporter::Main(argc, argv, PrintSummary);
 }

@@ -1,0 +1,48 @@
+// The console reporter of the benchmarks, keeping each run's CPU time per
+// iteration so that a summary of ratios and targets can follow the table.
+#ifndef TRELVAND_BENCH_SUMMARY_REPORTER_H_
+#define TRELVAND_BENCH_SUMMARY_REPORTER_H_
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        // CPU time: on a shared machine the wall clock also counts the
+        // time other processes take, which differs from run to run.
+        ns_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      }
+    }
+  }
+
+  // The CPU time per iteration of the named run, or 0 if it did not run.
+  double Get(const std::string& name) const {
+    const auto it = ns_.find(name);
+    return it == ns_.end() ? 0 : it->second;
+  }
+
+  // Runs the benchmarks the command line selects with this reporter, then
+  // `summary` with it.
+  template <typename Summary>
+  static int Main(int argc, char** argv, Summary summary) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    benchmark::Shutdown();
+    return 0;
+  }
+
+ private:
+  std::map<std::string, double> ns_;
+};
+
+#endif  // TRELVAND_BENCH_SUMMARY_REPORTER_H_
