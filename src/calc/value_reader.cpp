@@ -90,12 +90,12 @@ struct NumberText {
   bool negative;
   std::int64_t exponent;           // the effective exponent
   const UnitPrefix* inner_prefix;  // stood in the place of the point
-  const char* integer_digits;
+  const char* integer_digits;      // after their leading zeros
   std::size_t integer_count;
   const char* fraction_digits;
   std::size_t fraction_count;
   // The integer formed by the first `leading_count` digits of the mantissa
-  // (integer then fraction digits, leading zeros included), at most
+  // (integer then fraction digits, zeros after the point included), at most
   // kMaxUint64DecimalDigits of them.
   std::uint64_t leading;
   std::size_t leading_count;
@@ -148,6 +148,9 @@ void ScanNumberText(std::string_view text, bool letters_are_points,
   std::size_t room = kMaxUint64DecimalDigits;
   number.leading = 0;
   number.inner_prefix = nullptr;
+  // Leading zeros keep v = v * 10 + d at exactly 0: they are passed over and
+  // take none of the room.
+  while (p != end && *p == '0') ++p;
   number.integer_digits = p;
   p = ScanDigits(p, end, room, number.leading);
   number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
