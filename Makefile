@@ -2,7 +2,8 @@
 #   make run    set up, build and start the program
 #   make test   set up, build and run every test
 #   make bench  the benchmarks (figures printed)
-#   make fuzz   a libFuzzer run of FUZZ_SECONDS seconds
+#   make fuzz   each libFuzzer target (number texts, the extended type) for
+#               FUZZ_SECONDS seconds
 #   make asan   the numeric core's tests under ASan and UBSan
 #   make test-aarch64   every target built for 64-bit Arm, every test run
 #                       under qemu-aarch64 (set-up included)
