@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "calc/extended.h"
+#include "extended_testing.h"
 
 namespace calc::testing {
 
@@ -24,11 +25,6 @@ inline std::string Hex(Extended x) {
   std::snprintf(text, sizeof text, "0x%04X'%016" PRIX64, x.sign_exponent(),
                 x.significand());
   return text;
-}
-
-inline bool SameBits(Extended a, Extended b) {
-  return a.sign_exponent() == b.sign_exponent() &&
-         a.significand() == b.significand();
 }
 
 class OperandSource {
