@@ -1,6 +1,8 @@
 #include "calc/extended.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace calc {
 
@@ -85,6 +87,20 @@ Uint128 ShiftRightSticky(Uint128 x, int shift) {
 // the exact value is shifted to the subnormal precision and rounded there
 // once, as the x87 unit does with underflow masked; a rounded result above
 // the largest finite value is an overflow.
+// What a rejected operand or a quiet NaN decides before any arithmetic:
+// the invalid operation for a rejected encoding or a signalling NaN, else
+// the quiet NaN the unit chooses; nothing for two numbers.
+std::optional<Outcome> RejectedOrNaN(Extended a, OperandClass ca, Extended b,
+                                     OperandClass cb) {
+  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
+    return Fault(FloatFault::kInvalidOperation);
+  }
+  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
+    return Outcome{PropagateNaN(a, ca, b, cb)};
+  }
+  return std::nullopt;
+}
+
 Outcome RoundAndPack(bool negative, int biased, Uint128 sig) {
   const int leading = LeadingZeros(sig);
   sig <<= leading;
@@ -114,12 +130,7 @@ void RaiseFault(FloatFault fault) { throw FloatError(fault); }
 
 Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
-  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
-    return Fault(FloatFault::kInvalidOperation);
-  }
-  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
-    return {PropagateNaN(a, ca, b, cb)};
-  }
+  if (const auto decided = RejectedOrNaN(a, ca, b, cb)) return *decided;
   const bool negative = a.IsNegative() != b.IsNegative();
   if (ca == OperandClass::kInfinite || cb == OperandClass::kInfinite) {
     if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
@@ -141,12 +152,7 @@ Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
 
 Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
-  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
-    return Fault(FloatFault::kInvalidOperation);
-  }
-  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
-    return {PropagateNaN(a, ca, b, cb)};
-  }
+  if (const auto decided = RejectedOrNaN(a, ca, b, cb)) return *decided;
   const bool negative = a.IsNegative() != b.IsNegative();
   if (ca == OperandClass::kInfinite) {
     if (cb == OperandClass::kInfinite)
@@ -185,12 +191,7 @@ Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
 
 Outcome AddAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
-  if (ca == OperandClass::kInvalid || cb == OperandClass::kInvalid) {
-    return Fault(FloatFault::kInvalidOperation);
-  }
-  if (ca == OperandClass::kQuietNaN || cb == OperandClass::kQuietNaN) {
-    return {PropagateNaN(a, ca, b, cb)};
-  }
+  if (const auto decided = RejectedOrNaN(a, ca, b, cb)) return *decided;
   if (ca == OperandClass::kInfinite || cb == OperandClass::kInfinite) {
     if (ca == cb && a.IsNegative() != b.IsNegative()) {
       return Fault(FloatFault::kInvalidOperation);
@@ -208,15 +209,9 @@ Outcome AddAnyOperands(Extended a, Extended b) noexcept {
   int ea = EffectiveExponent(a), eb = EffectiveExponent(b);
   std::uint64_t ma = a.significand(), mb = b.significand();
   if (ea < eb) {
-    const int e = ea;
-    ea = eb;
-    eb = e;
-    const std::uint64_t m = ma;
-    ma = mb;
-    mb = m;
-    const bool s = larger_negative;
-    larger_negative = smaller_negative;
-    smaller_negative = s;
+    std::swap(ea, eb);
+    std::swap(ma, mb);
+    std::swap(larger_negative, smaller_negative);
   }
   // 63 bits below each significand and one above: once the exponents differ
   // the larger operand is normal, the difference loses at most one leading

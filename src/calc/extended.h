@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 #include "calc/extended_bits.h"
 
@@ -266,9 +267,12 @@ inline Outcome TryDivide(Extended a, Extended b) noexcept {
     std::uint64_t quotient = static_cast<std::uint64_t>(dividend / mb);
     const std::uint64_t remainder =
         static_cast<std::uint64_t>(dividend) - quotient * mb;
-    // 2 * remainder against the divisor, without the 65th bit.
+    // 2 * remainder against the divisor, without the 65th bit. An exact
+    // half cannot occur: it needs 2 * dividend = (2q + 1) * mb, but
+    // 2 * dividend is a multiple of 2^64 and an odd multiple of mb < 2^64
+    // is not.
     const std::uint64_t rest = mb - remainder;
-    quotient += remainder > rest || (remainder == rest && (quotient & 1));
+    quotient += remainder > rest;
     if (__builtin_expect(IsNormal(biased, quotient), 1)) {
       const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
       return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
@@ -286,12 +290,8 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
     int sign = a.sign_exponent() & kSignBit;
     // The larger magnitude first; its sign is the sign of the sum.
     if (ea < eb || (ea == eb && ma < mb)) {
-      const int e = ea;
-      ea = eb;
-      eb = e;
-      const std::uint64_t m = ma;
-      ma = mb;
-      mb = m;
+      std::swap(ea, eb);
+      std::swap(ma, mb);
       sign = b.sign_exponent() & kSignBit;
     }
     const int distance = ea - eb;
