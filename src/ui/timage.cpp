@@ -10,9 +10,11 @@ TImage::TImage(QWidget* parent) : QLabel(parent) {}
 
 void TImage::SetPicture(const QImage& picture) {
   picture_ = picture;
-  shown_ = QPixmap();
-  shown_ratio_ = 0;
   setPixmap(QPixmap::fromImage(picture));
+  // At a ratio of 1 the picture shown is the label's own pixmap: no second
+  // conversion at start-up.
+  shown_ = pixmap();
+  shown_ratio_ = 1;
   adjustSize();
 }
 
