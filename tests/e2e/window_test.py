@@ -388,6 +388,13 @@ class WindowTest:
         try:
             self.start()
             x.wait_for_focus(self.main, "the reference window at start")
+            # Mapped and focused is not yet painted: under an emulator the
+            # first frame comes later, and an unpainted window is at rest
+            # too. The picture must be on the screen before the grab.
+            x.poll(lambda: images.compare(self.expected_picture,
+                                          x.grab(self.main), CONTROLS_AREA),
+                   lambda d: d.count == 0, "the reference window's picture",
+                   timeout=15, show=lambda d: d.describe())
             self.reference = self.settled_grab()
             x.close(self.main)
             x.poll(self.process.poll, lambda c: c is not None,
