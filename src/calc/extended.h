@@ -248,7 +248,48 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
   return MultiplyAnyOperands(a, b);
 }
 
-inline Outcome TryDivide(Extended a, Extended b) noexcept {
+// The reciprocal of a significand d with its integer bit set as Moller and
+// Granlund define it ("Improved division by invariant integers", 2011):
+// floor((2^128 - 1) / d) - 2^64, which lets DivideByReciprocal divide by d
+// with multiplications. 0 for any other d, which no fast path divides by.
+constexpr std::uint64_t ReciprocalOf(std::uint64_t d) {
+  if ((d & kIntegerBit) == 0) return 0;
+  // (2^128 - 1) - 2^64 * d = ~d * 2^64 + (2^64 - 1), and ~d < d.
+  return static_cast<std::uint64_t>(
+      ((static_cast<Uint128>(~d) << 64) | ~std::uint64_t{0}) / d);
+}
+
+struct QuotientAndRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+// u1:u0 divided by d, for u1 < d, d with its integer bit set and
+// reciprocal = ReciprocalOf(d): the paper's 2-by-1 division. The estimate
+// from the reciprocal is at most one too large or, rarely, one too small.
+constexpr QuotientAndRemainder DivideByReciprocal(std::uint64_t u1,
+                                                  std::uint64_t u0,
+                                                  std::uint64_t d,
+                                                  std::uint64_t reciprocal) {
+  // reciprocal * u1 + u1:u0, plus 1 in the upper word (all modulo 2^128).
+  const Uint128 estimate = static_cast<Uint128>(reciprocal) * u1 +
+                           ((static_cast<Uint128>(u1 + 1) << 64) | u0);
+  std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64);
+  std::uint64_t remainder = u0 - quotient * d;
+  if (remainder > static_cast<std::uint64_t>(estimate)) {
+    --quotient;
+    remainder += d;
+  }
+  if (__builtin_expect(remainder >= d, 0)) {
+    ++quotient;
+    remainder -= d;
+  }
+  return {quotient, remainder};
+}
+
+// a / b, where reciprocal = ReciprocalOf(b.significand()).
+inline Outcome TryDivide(Extended a, Extended b,
+                         std::uint64_t reciprocal) noexcept {
   const int ea = a.sign_exponent() & kExponentMask;
   const int eb = b.sign_exponent() & kExponentMask;
   const std::uint64_t ma = a.significand(), mb = b.significand();
@@ -260,13 +301,11 @@ inline Outcome TryDivide(Extended a, Extended b) noexcept {
     // or ma >= mb in the second case).
     const int shift = ma < mb;  // without a branch, as in TryMultiply
     const int biased = ea - eb + kExponentBias - shift;
-    // ma << (63 + shift) in two words; (ma << 63) << 1 is 0, with no shift
-    // by 64.
-    const Uint128 dividend =
-        (static_cast<Uint128>(ma >> (1 - shift)) << 64) | ((ma << 63) << shift);
-    std::uint64_t quotient = static_cast<std::uint64_t>(dividend / mb);
-    const std::uint64_t remainder =
-        static_cast<std::uint64_t>(dividend) - quotient * mb;
+    // ma << (63 + shift) in two words, the upper one below mb; (ma << 63)
+    // << 1 is 0, with no shift by 64.
+    auto [quotient, remainder] =
+        DivideByReciprocal(ma >> (1 - shift), (ma << 63) << shift, mb,
+                           reciprocal);
     // 2 * remainder against the divisor, without the 65th bit. An exact
     // half cannot occur: it needs 2 * dividend = (2q + 1) * mb, but
     // 2 * dividend is a multiple of 2^64 and an odd multiple of mb < 2^64
@@ -280,6 +319,10 @@ inline Outcome TryDivide(Extended a, Extended b) noexcept {
     }
   }
   return DivideAnyOperands(a, b);
+}
+
+inline Outcome TryDivide(Extended a, Extended b) noexcept {
+  return TryDivide(a, b, ReciprocalOf(b.significand()));
 }
 
 inline Outcome TryAdd(Extended a, Extended b) noexcept {
@@ -417,6 +460,28 @@ inline int Compare(Extended a, Extended b) {
 }
 
 }  // namespace extended_internal
+
+// A divisor with the reciprocal of its significand worked out once, for
+// values that are divided by often (the powers of ten): dividing by it
+// takes multiplications only and gives the same bits and faults as
+// dividing by its value.
+class Divisor {
+ public:
+  constexpr explicit Divisor(Extended value)
+      : value_(value),
+        reciprocal_(extended_internal::ReciprocalOf(value.significand())) {}
+  constexpr Extended value() const { return value_; }
+
+ private:
+  friend Extended operator/(Extended a, const Divisor& b);
+  Extended value_;
+  std::uint64_t reciprocal_;
+};
+
+inline Extended operator/(Extended a, const Divisor& b) {
+  return extended_internal::ValueOrThrow(
+      extended_internal::TryDivide(a, b.value_, b.reciprocal_));
+}
 
 inline Extended operator*(Extended a, Extended b) {
   return extended_internal::ValueOrThrow(extended_internal::TryMultiply(a, b));

@@ -144,7 +144,7 @@ std::string FormatFixed(Extended value, int decimals) {
     // 19728 / 65536 lies just below log10(2), so 10^k never exceeds the
     // magnitude; s may end up to 16, which the reduction allows for.
     k = (magnitude.BinaryExponent() * 19728) >> 16;
-    s = ScaleByPowerOfTen(magnitude, k, std::divides<>());
+    s = DivideByPowerOfTen(magnitude, k);
     if (s >= kSixteen) {
       s = s / kTen;
       ++k;

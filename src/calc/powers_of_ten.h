@@ -3,8 +3,12 @@
 #ifndef TRELVAND_CALC_POWERS_OF_TEN_H_
 #define TRELVAND_CALC_POWERS_OF_TEN_H_
 
+#include <array>
 #include <cassert>
+#include <cstddef>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "calc/extended.h"
 
@@ -95,21 +99,53 @@ static_assert(std::size(kPowersOfTenFiveTwelves) == 9);
 // largest scaling step, 10^4608, times the two others reaches 10^5119.
 inline constexpr int kPowerOfTenLimit = 5120;
 
-// Applies op(v, P) (std::multiplies or std::divides) for P = 10^(e mod 32),
-// then 10^(32 * ((e div 32) mod 16)), then 10^(512 * (e div 512)), skipping
-// factors equal to 1; each step is one rounded operation, so the last bit
-// follows this order and nothing else. For 0 <= e < kPowerOfTenLimit.
-template <typename Operation>
-inline Extended ScaleByPowerOfTen(Extended v, int e, Operation op) {
+// The tables as divisors, with the reciprocals of their significands.
+template <std::size_t N, std::size_t... I>
+constexpr std::array<Divisor, N> AsDivisors(const Extended (&powers)[N],
+                                            std::index_sequence<I...>) {
+  return {{Divisor(powers[I])...}};
+}
+template <std::size_t N>
+constexpr std::array<Divisor, N> AsDivisors(const Extended (&powers)[N]) {
+  return AsDivisors(powers, std::make_index_sequence<N>());
+}
+inline constexpr auto kPowerOfTenOnesDivisors = AsDivisors(kPowersOfTenOnes);
+inline constexpr auto kPowerOfTenThirtyTwosDivisors =
+    AsDivisors(kPowersOfTenThirtyTwos);
+inline constexpr auto kPowerOfTenFiveTwelvesDivisors =
+    AsDivisors(kPowersOfTenFiveTwelves);
+
+// Applies op(v, P) for P = 10^(e mod 32), then 10^(32 * ((e div 32) mod
+// 16)), then 10^(512 * (e div 512)), P taken from the three tables given
+// (the powers themselves or their divisors), skipping factors equal to 1;
+// each step is one rounded operation, so the last bit follows this order
+// and nothing else. For 0 <= e < kPowerOfTenLimit.
+template <typename Power, typename Operation>
+inline Extended ScaleByPowerOfTen(Extended v, int e, const Power* ones,
+                                  const Power* thirty_twos,
+                                  const Power* five_twelves, Operation op) {
   assert(e >= 0 && e < kPowerOfTenLimit);
-  if (const int ones = e % 32; ones != 0) v = op(v, kPowersOfTenOnes[ones]);
-  if (const int thirty_twos = (e / 32) % 16; thirty_twos != 0) {
-    v = op(v, kPowersOfTenThirtyTwos[thirty_twos - 1]);
-  }
-  if (const int five_twelves = e / 512; five_twelves != 0) {
-    v = op(v, kPowersOfTenFiveTwelves[five_twelves - 1]);
+  const unsigned u = static_cast<unsigned>(e);
+  if (const unsigned i = u % 32; i != 0) v = op(v, ones[i]);
+  if (u >= 32) {
+    if (const unsigned i = (u / 32) % 16; i != 0) {
+      v = op(v, thirty_twos[i - 1]);
+    }
+    if (const unsigned i = u / 512; i != 0) v = op(v, five_twelves[i - 1]);
   }
   return v;
+}
+
+// v * 10^e and v / 10^e in the three rounded steps above.
+inline Extended MultiplyByPowerOfTen(Extended v, int e) {
+  return ScaleByPowerOfTen(v, e, kPowersOfTenOnes, kPowersOfTenThirtyTwos,
+                           kPowersOfTenFiveTwelves, std::multiplies<>());
+}
+inline Extended DivideByPowerOfTen(Extended v, int e) {
+  return ScaleByPowerOfTen(v, e, kPowerOfTenOnesDivisors.data(),
+                           kPowerOfTenThirtyTwosDivisors.data(),
+                           kPowerOfTenFiveTwelvesDivisors.data(),
+                           std::divides<>());
 }
 
 }  // namespace calc

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -101,16 +101,56 @@ struct NumberText {
   std::size_t leading_count;
 };
 
+// The eight bytes from p, the first in the lowest byte.
+std::uint64_t LoadEight(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    word = __builtin_bswap64(word);
+  }
+  return word;
+}
+
+// Whether all eight bytes of the word are digits: a byte is 0x30 to 0x39
+// exactly when its high nibble is 3 and stays 3 once 6 is added to it.
+bool AreEightDigits(std::uint64_t word) {
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+  return ((word & kHighNibbles) |
+          (((word + 0x0606060606060606) & kHighNibbles) >> 4)) ==
+         0x3333333333333333;
+}
+
+// The value of eight digit bytes, the first byte the most significant digit.
+// Neighbouring digits are joined into two-digit values in every other byte;
+// then pairs 0 and 2 (counted from the first byte) are weighted by 10^6 and
+// 10^2, pairs 1 and 3 by 10^4 and 1, each multiplication summing its two
+// lanes in the upper half of the product.
+std::uint64_t EightDigitsValue(std::uint64_t word) {
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);
+  constexpr std::uint64_t kPairLanes = 0x000000FF000000FF;
+  return (((word & kPairLanes) * 0x000F424000000064) +
+          (((word >> 16) & kPairLanes) * 0x0000271000000001)) >>
+         32;
+}
+
 // Digits from p on: the first `room` of them are taken into `value` and
-// `room` shrinks by their count; returns the end of the digits.
+// `room` shrinks by their count; returns the end of the digits. Eight digits
+// are taken at a time while at least eight bytes and eight places of room
+// are left.
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
                                                      std::size_t& room,
                                                      std::uint64_t& value) {
+  std::uint64_t v = value;
+  for (std::uint64_t word;
+       end - p >= 8 && room >= 8 && AreEightDigits(word = LoadEight(p));
+       p += 8, room -= 8) {
+    v = v * 100'000'000 + EightDigitsValue(word);
+  }
   const char* const start = p;
   const char* const limit =
       p + std::min(room, static_cast<std::size_t>(end - p));
-  std::uint64_t v = value;
   for (unsigned d; p != limit && (d = DigitValue(*p)) <= 9; ++p) {
     v = v * 10 + d;
   }
@@ -247,13 +287,11 @@ Extended ValueOf(const NumberText& number) {
   } else if (exponent <= -kPowerOfTenLimit) {
     value = Extended();
   } else if (exponent > 0) {
-    value = ScaleByPowerOfTen(value, static_cast<int>(exponent),
-                              std::multiplies<>());
+    value = MultiplyByPowerOfTen(value, static_cast<int>(exponent));
   } else if (exponent < 0) {
     // Dividing a finite mantissa by powers of ten of 1 and more never
     // faults; underflow to a subnormal or zero is silent.
-    value =
-        ScaleByPowerOfTen(value, static_cast<int>(-exponent), std::divides<>());
+    value = DivideByPowerOfTen(value, static_cast<int>(-exponent));
   }
   return number.negative ? -value : value;
 }

@@ -119,6 +119,14 @@ constexpr RejectedCase kRejected[] = {
     {std::string_view("5\0", 2), 2},
     {std::string_view("\0", 1), 1},
     {"\xFF", 1},
+    // A byte next to the digits in a run of eight: ':' and '/' border the
+    // digits, 0xB0 and 0xF9 share their low nibble, 0xFA carries when 6 is
+    // added to it.
+    {"1234567:9", 8},
+    {"12345678/", 9},
+    {"1.2345678\xB9", 10},
+    {"123456789012345\xF9", 16},
+    {"\xFA" "2345678", 1},
 };
 
 TEST(ReadValueTest, UnusableTextsNameTheirPosition) {
