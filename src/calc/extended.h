@@ -231,14 +231,30 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
     std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t lo = static_cast<std::uint64_t>(product);
     // Two integer parts of [1, 2) multiply to [1, 4): the product's top bit
-    // is bit 127 or bit 126. It goes to bit 127 without a branch, as which
-    // one it is depends on the data and a mispredicted branch costs more
-    // than the shift.
-    const int shift = static_cast<int>((hi >> 63) ^ 1);
-    hi = (hi << shift) | ((lo >> 63) & static_cast<std::uint64_t>(shift));
-    lo <<= shift;
-    int biased = ea + eb - kExponentBias + 1 - shift;
-    RoundToNearestEven(hi, lo, biased);
+    // is bit 127 or bit 126. Both cases are rounded side by side and the
+    // right one is picked without a branch: which one it is depends on the
+    // data, a mispredicted branch costs more than the work, and neither
+    // rounding waits for a shift by the other's outcome. Rounding to
+    // nearest, ties to even, adds the carry out of rest + (2^63 - 1) + lsb,
+    // rest being the 64 bits below the kept ones and lsb the lowest kept
+    // bit.
+    constexpr std::uint64_t kBelowHalf = kIntegerBit - 1;
+    const auto carry = [](std::uint64_t x, std::uint64_t y) {
+      return static_cast<std::uint64_t>(x + y < x);
+    };
+    const bool top = (hi >> 63) != 0;
+    // Top bit 127: hi is kept, lo is the rest.
+    const std::uint64_t high_case = hi + carry(lo, kBelowHalf + (hi & 1));
+    // Top bit 126: hi:lo one bit to the left.
+    const std::uint64_t low_case =
+        ((hi << 1) | (lo >> 63)) + carry(lo << 1, kBelowHalf + (lo >> 63));
+    hi = top ? high_case : low_case;
+    int biased = ea + eb - kExponentBias + static_cast<int>(top);
+    // The kept bits were all ones and rounded up: the next power of two.
+    if (__builtin_expect(hi == 0, 0)) {
+      hi = kIntegerBit;
+      ++biased;
+    }
     if (__builtin_expect(IsNormal(biased, hi), 1)) {
       const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
       return {
@@ -295,14 +311,14 @@ inline Outcome TryDivide(Extended a, Extended b,
   const std::uint64_t ma = a.significand(), mb = b.significand();
   if (__builtin_expect(IsNormal(ea, ma) && IsNormal(eb, mb), 1)) {
     // The dividend is scaled so that the quotient of the two significands
-    // lies in [2^63, 2^64): one 128-by-64-bit division gives all 64 bits,
-    // and the remainder against half the divisor rounds it exactly. The
-    // quotient can never round up to 2^64 (that would need ma >= 2 * mb,
-    // or ma >= mb in the second case).
+    // lies in [2^63, 2^64): one 128-by-64-bit division (through the
+    // reciprocal) gives all 64 bits, and the remainder against half the
+    // divisor rounds it exactly. The quotient can never round up to 2^64
+    // (that would need ma >= 2 * mb, or ma >= mb in the second case).
     const int shift = ma < mb;  // without a branch, as in TryMultiply
     const int biased = ea - eb + kExponentBias - shift;
-    // ma << (63 + shift) in two words, the upper one below mb; (ma << 63)
-    // << 1 is 0, with no shift by 64.
+    // The dividend ma << (63 + shift) in two words, the upper one below mb;
+    // (ma << 63) << 1 is 0, with no shift by 64.
     auto [quotient, remainder] =
         DivideByReciprocal(ma >> (1 - shift), (ma << 63) << shift, mb,
                            reciprocal);
