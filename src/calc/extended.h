@@ -232,12 +232,12 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
     std::uint64_t lo = static_cast<std::uint64_t>(product);
     // Two integer parts of [1, 2) multiply to [1, 4): the product's top bit
     // is bit 127 or bit 126. Both cases are rounded side by side and the
-    // right one is picked without a branch: which one it is depends on the
-    // data, a mispredicted branch costs more than the work, and neither
-    // rounding waits for a shift by the other's outcome. Rounding to
-    // nearest, ties to even, adds the carry out of rest + (2^63 - 1) + lsb,
-    // rest being the 64 bits below the kept ones and lsb the lowest kept
-    // bit.
+    // right one is picked without a branch: which one applies depends on
+    // the data, a mispredicted branch costs more than the work, and this way
+    // the rounding does not wait for a shift that the top bit decides.
+    // Rounding to nearest, ties to even, adds the carry out of
+    // rest + (2^63 - 1) + lsb, rest being the 64 bits below the kept ones
+    // and lsb the lowest kept bit.
     constexpr std::uint64_t kBelowHalf = kIntegerBit - 1;
     const auto carry = [](std::uint64_t x, std::uint64_t y) {
       return static_cast<std::uint64_t>(x + y < x);

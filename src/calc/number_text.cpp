@@ -1,7 +1,6 @@
 #include "calc/number_text.h"
 
 #include <cstdint>
-#include <functional>
 
 #include "calc/extended_bits.h"
 #include "calc/powers_of_ten.h"
