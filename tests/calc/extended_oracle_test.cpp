@@ -41,16 +41,7 @@ std::uint64_t Seed() {
 }
 
 const char* FaultName(const std::optional<FloatFault>& fault) {
-  if (!fault) return "no fault";
-  switch (*fault) {
-    case FloatFault::kInvalidOperation:
-      return "invalid operation";
-    case FloatFault::kDivisionByZero:
-      return "division by zero";
-    case FloatFault::kOverflow:
-      return "overflow";
-  }
-  return "?";
+  return fault ? FloatError(*fault).what() : "no fault";
 }
 
 std::optional<FloatFault> FaultOf(const Outcome& outcome) {

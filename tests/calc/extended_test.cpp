@@ -59,16 +59,7 @@ constexpr FloatFault kDivisionByZero = FloatFault::kDivisionByZero;
 constexpr FloatFault kOverflow = FloatFault::kOverflow;
 
 std::string Show(const Expected& e) {
-  if (!e.fault) return Hex(e.value);
-  switch (*e.fault) {
-    case FloatFault::kInvalidOperation:
-      return "invalid operation";
-    case FloatFault::kDivisionByZero:
-      return "division by zero";
-    case FloatFault::kOverflow:
-      return "overflow";
-  }
-  return "?";
+  return e.fault ? FloatError(*e.fault).what() : Hex(e.value);
 }
 
 template <typename Operation>
