@@ -5,21 +5,29 @@
 #   make fuzz   each libFuzzer target (number texts, the extended type) for
 #               FUZZ_SECONDS seconds
 #   make asan   the numeric core's tests under ASan and UBSan
-#   make test-aarch64   every target built for 64-bit Arm, every test run
-#                       under qemu-aarch64 (set-up included)
-#   make bench-aarch64  the benchmarks of that build under qemu-aarch64
 #   make package        build/trelvand_<version>_amd64.deb from the release build
-#   make package-aarch64  build/trelvand_<version>_arm64.deb from the aarch64 build
-#   make check-package, make check-package-aarch64
-#                       lintian, desktop entry, metainfo, icons and the
+#   make check-package  lintian, desktop entry, metainfo, icons and the
 #                       end-to-end test of the program extracted from it
+# The cross builds, TARGET one of aarch64 (64-bit Arm Linux), armhf (32-bit
+# Arm Linux) and windows (64-bit Windows), each set up by its own run:
+#   make test-TARGET    everything built for TARGET, every test run under
+#                       emulation (qemu-user, or wine64 for windows)
+#   make bench-TARGET   the benchmarks of a Linux cross build under qemu
+#   make package-TARGET, make check-package-TARGET
+#                       the Debian package of a Linux cross build and its
+#                       checks; for windows the installer and the portable
+#                       zip, and the installer's test under Wine
 
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+LINUX_CROSS := aarch64 armhf
+CROSS := $(LINUX_CROSS) windows
+qemu_aarch64 := qemu-aarch64
+qemu_armhf := qemu-arm
 
-.PHONY: deps build run test asan bench fuzz screenshot clean \
-	deps-aarch64 build-aarch64 test-aarch64 bench-aarch64 \
-	package package-aarch64 check-package check-package-aarch64
+.PHONY: deps build run test asan bench fuzz screenshot clean package check-package \
+	$(foreach step,deps build test package check-package,$(addprefix $(step)-,$(CROSS))) \
+	$(addprefix bench-,$(LINUX_CROSS))
 
 deps:
 	@scripts/install-deps
@@ -47,30 +55,34 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzer build/fuzz $(FUZZ_SECONDS)
 
-deps-aarch64:
-	@scripts/install-deps --aarch64
-
-build-aarch64: deps-aarch64
-	cmake --preset aarch64 >/dev/null
-	cmake --build --preset aarch64 -j $(JOBS)
-
-test-aarch64: build-aarch64
-	ctest --preset aarch64 -j $(JOBS)
-
-bench-aarch64: build-aarch64
-	scripts/run-benchmarks build/aarch64 qemu-aarch64 -L /
-
 package: build
 	scripts/make-package build/release build
 
-package-aarch64: build-aarch64
-	scripts/make-package build/aarch64 build
+check-package: build
+	scripts/check-package "$$(scripts/make-package build/release build)" build/release
 
-check-package: package
-	scripts/check-package build/trelvand_*_amd64.deb build/release
+$(addprefix deps-,$(LINUX_CROSS)): deps-%:
+	@scripts/install-deps --$*
 
-check-package-aarch64: package-aarch64
-	scripts/check-package build/trelvand_*_arm64.deb build/aarch64
+deps-windows:
+	@scripts/install-deps --windows
+	@scripts/build-windows-qt >/dev/null
+
+$(addprefix build-,$(CROSS)): build-%: deps-%
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
+
+$(addprefix test-,$(CROSS)): test-%: build-%
+	ctest --preset $* -j $(JOBS)
+
+$(addprefix bench-,$(LINUX_CROSS)): bench-%: build-%
+	scripts/run-benchmarks build/$* $(qemu_$*) -L /
+
+$(addprefix package-,$(LINUX_CROSS)): package-%: build-%
+	scripts/make-package build/$* build
+
+$(addprefix check-package-,$(LINUX_CROSS)): check-package-%: build-%
+	scripts/check-package "$$(scripts/make-package build/$* build)" build/$*
 
 screenshot: build
 	scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png
