@@ -5,7 +5,8 @@ order, calculations from the keyboard, the message box for unusable input,
 the background picture on the screen, and closing with exit code 0.
 
     window_test.py [--emulator=WORD]... [--icons=DIR] [--desktop-entry=FILE]
-                   [--accessibility] [--scheme=COLOURS] PROGRAM PICTURE_DUMP
+                   [--accessibility] [--scheme=COLOURS] [--started-as=NAME]
+                   PROGRAM PICTURE_DUMP
 
 PICTURE_DUMP writes the background picture as the program paints it to a PPM
 file. The words of --emulator, in order, start both programs when they are
@@ -13,7 +14,12 @@ built for another processor (qemu-aarch64 and its options); the emulated
 program keeps the process id that its window carries. DIR is the hicolor
 folder of the icon set (NxN/apps/*.png) that the window's icon must equal
 size for size; FILE the desktop entry whose StartupWMClass must be the
-window's class. With --accessibility the program runs on a private
+window's class, and whose StartupNotify=true the program must keep: started
+with a launcher's DESKTOP_STARTUP_ID, it ends the startup notification once
+its window is shown. With --started-as the program starts through a
+symbolic link NAME to it in a directory of its own, as the packages install
+the command trelvand; its boxes are captioned with the application title of
+the program file all the same. With --accessibility the program runs on a private
 accessibility bus and its tree is checked as a screen reader reads it: every
 control named, the window a frame, both boxes modal with readable text.
 With --scheme the program runs under the qt6ct platform theme with the
@@ -85,13 +91,16 @@ def invalid_input(position):
 
 class WindowTest:
     def __init__(self, emulator, program, picture_dump, out_dir, icon_dir=None,
-                 desktop_entry=None, with_accessibility=False, scheme=None):
+                 desktop_entry=None, with_accessibility=False, scheme=None,
+                 started_as=None):
         self.bus = accessibility.Bus() if with_accessibility else None
         self.scheme = scheme
         self.config_home = None
         self.reference = None
         self.icon_dir = icon_dir
         self.desktop_entry = desktop_entry
+        self.emulator = emulator
+        self.started_as = started_as
         self.program = emulator + [program]
         self.picture_dump = emulator + [picture_dump]
         self.out_dir = out_dir
@@ -135,12 +144,14 @@ class WindowTest:
             env["QT_LOGGING_RULES"] = "qt.core.library.debug=true"
         return env
 
-    def start(self):
+    def start(self, startup_id=None):
+        env = self.environment()
+        if startup_id is not None:
+            env["DESKTOP_STARTUP_ID"] = startup_id
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(self.program, stdout=self.log,
                                         stderr=subprocess.STDOUT,
-                                        stdin=subprocess.DEVNULL,
-                                        env=self.environment())
+                                        stdin=subprocess.DEVNULL, env=env)
         windows = x.poll(lambda: x.visible_windows(self.process.pid),
                          lambda ws: len(ws) == 1 or self.process.poll() is not None,
                          "the program's window to be mapped")
@@ -178,9 +189,7 @@ class WindowTest:
         self.check(len(names) == 2 and names[1] == APPLICATION_TITLE,
                    "WM_CLASS class is the application title", value)
         if self.desktop_entry is not None:
-            with open(self.desktop_entry, encoding="utf-8") as f:
-                startup = re.findall(r"^StartupWMClass=(.*)$", f.read(), re.M)
-            self.check_equal(startup, names[1:2],
+            self.check_equal(self.entry_values("StartupWMClass"), names[1:2],
                              "StartupWMClass of the desktop entry is the window's class")
 
         entries = {(w, h): images.from_argb(w, h, v) for w, h, v in x.icons(self.main)}
@@ -213,6 +222,25 @@ class WindowTest:
                     expected = images.read_png(f.read())
                 self.check(shown.rgb == expected.rgb and shown.width == expected.width,
                            f"_NET_WM_ICON {size}x{size} equals {files[0]} of that size")
+
+    def entry_values(self, key):
+        """The values of a key in the desktop entry (none without one)."""
+        if self.desktop_entry is None:
+            return []
+        with open(self.desktop_entry, encoding="utf-8") as f:
+            return re.findall(rf"^{key}=(.*)$", f.read(), re.M)
+
+    def check_startup_notification(self, root_events):
+        """A launcher that reads StartupNotify=true shows the start as busy
+        until the program says that it has started (on X11 a "remove"
+        message, _NET_STARTUP_INFO_BEGIN, sent to the root window)."""
+        try:
+            x.poll(root_events.text, lambda text: "(_NET_STARTUP_INFO_BEGIN)" in text,
+                   "the startup notification's end on the root window",
+                   show=lambda text: text[-300:])
+            self.check(True, "the program ends the startup notification")
+        except Failure as failure:
+            self.check(False, "the program ends the startup notification", str(failure))
 
     def check_picture(self, moment, file_stem):
         """The client area shows the background picture pixel for pixel
@@ -554,14 +582,24 @@ class WindowTest:
             with open(dump, "rb") as f:
                 self.expected_picture = images.read_ppm(f.read())
         theme_dir = tempfile.TemporaryDirectory() if self.scheme else None
+        command_dir = tempfile.TemporaryDirectory() if self.started_as else None
+        if command_dir is not None:
+            command = os.path.join(command_dir.name, self.started_as)
+            os.symlink(os.path.abspath(self.program[-1]), command)
+            self.program = self.emulator + [command]
+        root_events = None
         try:
             if self.bus is not None:
                 self.bus.start()
             if theme_dir is not None:
                 self.take_reference()
                 self.write_theme_config(theme_dir.name)
-            self.start()
+            if self.entry_values("StartupNotify") == ["true"]:
+                root_events = x.RootWindowEvents()
+            self.start(startup_id="e2e-window-test" if root_events else None)
             self.check_caption_and_place()
+            if root_events is not None:
+                self.check_startup_notification(root_events)
             if theme_dir is not None:
                 x.wait_for_focus(self.main, "the main window at start")
                 self.check_same_as_reference()
@@ -589,8 +627,11 @@ class WindowTest:
                 self.process.wait()
             if self.bus is not None:
                 self.bus.stop()
-            if theme_dir is not None:
-                theme_dir.cleanup()
+            if root_events is not None:
+                root_events.stop()
+            for directory in (theme_dir, command_dir):
+                if directory is not None:
+                    directory.cleanup()
             if self.log is not None:
                 self.log.seek(0)
                 output = self.log.read().decode(errors="replace").strip()
@@ -612,6 +653,7 @@ def main():
     icon_dir = (option("icons") or [None])[-1]
     desktop_entry = (option("desktop-entry") or [None])[-1]
     scheme = (option("scheme") or [None])[-1]
+    started_as = (option("started-as") or [None])[-1]
     with_accessibility = "--accessibility" in args
     args = [a for a in args if not a.startswith("--")]
     if len(args) != 2:
@@ -621,7 +663,7 @@ def main():
         print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
         return 2
     return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
-                      desktop_entry, with_accessibility, scheme).run()
+                      desktop_entry, with_accessibility, scheme, started_as).run()
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ a fixed time.
 
 import re
 import subprocess
+import tempfile
 import time
 
 import images
@@ -173,6 +174,36 @@ def grab(window):
     return images.read_xwd(subprocess.run(
         ["xwd", "-id", str(window), "-silent"], capture_output=True,
         check=True, timeout=20).stdout)
+
+
+class RootWindowEvents:
+    """What xev reports of the root window from the moment the object
+    exists: property changes and the client messages sent to it (startup
+    notification, for one)."""
+
+    def __init__(self):
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["xev", "-root", "-event", "property"],
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL)
+
+        # xev reports nothing before it listens: it does once it reports a
+        # property set on the root window.
+        def ping():
+            run("xprop", "-root", "-f", "_E2E_PING", "8s", "-set", "_E2E_PING", "1")
+            return self.text()
+
+        poll(ping, lambda text: "(_E2E_PING)" in text, "xev to watch the root window",
+             interval=0.1)
+
+    def text(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+        self.log.close()
 
 
 # Keyboard and mouse -------------------------------------------------------
