@@ -1,5 +1,6 @@
 # The two quick-start commands, and the other runs of the project.
-#   make run    set up, build and start the program
+#   make run    set up and build what the program alone needs (build/run),
+#               and start it
 #   make test   set up, build and run every test
 #   make bench  the benchmarks (figures printed)
 #   make fuzz   each libFuzzer target (number texts, the extended type) for
@@ -36,8 +37,11 @@ build: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-run: build
-	build/release/src/ui/Trelvand
+run:
+	@scripts/install-deps --run
+	cmake --preset run >/dev/null
+	cmake --build --preset run -j $(JOBS)
+	build/run/src/ui/Trelvand
 
 test: build
 	ctest --preset release -j $(JOBS)
