@@ -4,7 +4,8 @@
     make_icons.py MAINICON.xpm OUT_DIR NAME SIZE...
 
 writes OUT_DIR/hicolor/<n>x<n>/apps/NAME.png for every SIZE n, as opaque
-8-bit RGB PNG files with no time stamp (the same input gives the same bytes):
+8-bit RGB PNG files with no time stamp (the same input gives the same bytes),
+and OUT_DIR/NAME.ico, the Windows icon holding the same images:
 
 - n = 32: the design itself, pixel for pixel;
 - n a multiple of 32: every pixel becomes an (n/32) x (n/32) block of its
@@ -77,6 +78,20 @@ def png_bytes(rows):
             chunk(b"IEND", b""))
 
 
+def ico_bytes(images):
+    """A Windows icon file of (size, PNG file) pairs, each image stored as
+    its PNG file (read by Windows since Vista)."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries, data = b"", b""
+    for size, png in images:
+        # A width or height of 256 is written as 0.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                               len(png), offset + len(data))
+        data += png
+    return header + entries + data
+
+
 def main(argv):
     if len(argv) < 5:
         print(__doc__, file=sys.stderr)
@@ -89,6 +104,7 @@ def main(argv):
     except (OSError, ValueError) as e:
         print(f"make_icons: {source}: {e}", file=sys.stderr)
         return 1
+    ico = []
     for size in sizes:
         if size % width == 0 and size % height == 0:
             pixels = replicate(width, height, rows, size)
@@ -106,8 +122,12 @@ def main(argv):
                 return 1
         directory = os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(directory, exist_ok=True)
+        png = png_bytes(pixels)
         with open(os.path.join(directory, f"{name}.png"), "wb") as f:
-            f.write(png_bytes(pixels))
+            f.write(png)
+        ico.append((size, png))
+    with open(os.path.join(out_dir, f"{name}.ico"), "wb") as f:
+        f.write(ico_bytes(ico))
     return 0
 
 
