@@ -24,8 +24,8 @@ std::vector<HeldMessage> held;
 QtMessageHandler previous_handler = nullptr;
 QString command_name;
 
-// The words of Qt's fatal message when every platform plugin it tried has
-// failed to open its display, or none of the name asked for exists.
+// The words of Qt's fatal message when no platform plugin that it tried
+// could open its display (or the one asked for does not exist).
 bool IsNoPlatformPlugin(QtMsgType type, const QString& text) {
   return type == QtFatalMsg &&
          text.contains(

@@ -23,10 +23,9 @@ struct OwnOptions {
   OwnOptions() {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
-        "Computes the reactance of a capacitor or an inductor in a window "
-        "with a German user interface.\n"
-        "Qt's own options, such as -platform and -display, are accepted as "
-        "well."));
+        "Computes the reactance of a capacitor or an inductor, in a window\n"
+        "with a German user interface. Qt's own options, such as -platform\n"
+        "and -display, are accepted as well."));
     parser.addOption(help);
     parser.addOption(version);
   }
