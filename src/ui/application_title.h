@@ -9,7 +9,8 @@ namespace window {
 
 // The program file's name without its directory, cut before its first point,
 // every character after the first in lower case:
-//   "/usr/bin/Trelvand" -> "Trelvand"     "C:/x/ABC.DEF.EXE" -> "Abc"
+//   "/usr/libexec/trelvand/Trelvand" -> "Trelvand"
+//   "C:/x/ABC.DEF.EXE" -> "Abc"
 QString ApplicationTitle(const QString& program_file);
 
 }  // namespace window

@@ -93,6 +93,8 @@ int main(int argc, char* argv[]) {
     return *status;
   }
 
+  // The program file with links resolved: started as the command trelvand,
+  // a link, the program is still Trelvand.
   const QString title =
       window::ApplicationTitle(QApplication::applicationFilePath());
   // The title names the program towards the desktop (the taskbar entry's
