@@ -27,10 +27,16 @@ if(TRELVAND_TARGET STREQUAL "aarch64-linux-gnu")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR aarch64)
   set(qemu qemu-aarch64)
+  set(preset aarch64)
 elseif(TRELVAND_TARGET STREQUAL "arm-linux-gnueabihf")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR arm)
   set(qemu qemu-arm)
+  set(preset armhf)
+  # GCC notes at every std::vector iterator passed by value that GCC 7.1
+  # changed how it is passed; that matters only beside code built by an
+  # older GCC, and every library here comes from Debian 12's GCC 12.
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 elseif(TRELVAND_TARGET STREQUAL "x86_64-w64-mingw32")
   set(CMAKE_SYSTEM_NAME Windows)
   set(CMAKE_SYSTEM_PROCESSOR AMD64)
@@ -64,7 +70,7 @@ else()
   set(CMAKE_C_COMPILER ${TRELVAND_TARGET}-gcc)
   set(CMAKE_CXX_COMPILER ${TRELVAND_TARGET}-g++)
   set(qt_config "${TRELVAND_TARGET_QT_ROOT}/usr/lib/${TRELVAND_TARGET}/cmake/Qt6/Qt6Config.cmake")
-  set(qt_setup "scripts/install-deps --${CMAKE_SYSTEM_PROCESSOR}")
+  set(qt_setup "scripts/install-deps --${preset}")
   list(APPEND CMAKE_PREFIX_PATH "${TRELVAND_TARGET_QT_ROOT}/usr")
   # The target's Qt plugins that are not installed on the host (the qt6ct
   # theme), for the tests that load them.
