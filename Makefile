@@ -50,7 +50,7 @@ test: build
 asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan
+	ctest --preset asan -j $(JOBS)
 
 bench: build
 	scripts/run-benchmarks build/release
