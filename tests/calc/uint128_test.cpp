@@ -83,7 +83,7 @@ TEST(Uint128Test, DivisionByAWord) {
 
 // Words that stress carries and shifts: zero, one, all ones, the 32-bit
 // boundaries, powers of two, and random words of every bit length.
-class Words64 {
+class WordSource {
  public:
   std::uint64_t Next() {
     const std::uint64_t random = engine_();
@@ -108,7 +108,7 @@ class Words64 {
 // q * d + r == u and r < d, for divisors of every length and dividends up
 // to the largest whose quotient fits.
 TEST(Uint128Test, QuotientTimesDivisorPlusRemainderIsTheDividend) {
-  Words64 words;
+  WordSource words;
   int failures = 0;
   for (int i = 0; i < 200000 && failures < 10; ++i) {
     std::uint64_t d = words.Next();
@@ -132,7 +132,7 @@ TEST(Uint128Test, PortableAgreesWithTheCompilersInteger) {
     return (static_cast<Native>(static_cast<std::uint64_t>(x >> 64)) << 64) |
            static_cast<std::uint64_t>(x);
   };
-  Words64 words;
+  WordSource words;
   int failures = 0;
   for (int i = 0; i < 100000 && failures < 10; ++i) {
     const std::uint64_t a1 = words.Next(), a0 = words.Next();
