@@ -18,16 +18,21 @@
 #                       the Debian package of a Linux cross build and its
 #                       checks; for windows the installer and the portable
 #                       zip, and the installer's test under Wine
+#   make test-i386      the numeric core's tests built for 32-bit x86 and
+#                       run on this processor (no 128-bit integer, the x87
+#                       unit as the oracle)
 
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 LINUX_CROSS := aarch64 armhf
 CROSS := $(LINUX_CROSS) windows
+CORE_CROSS := i386
 qemu_aarch64 := qemu-aarch64
 qemu_armhf := qemu-arm
 
 .PHONY: deps build run test asan bench fuzz screenshot clean package check-package \
 	$(foreach step,deps build test package check-package,$(addprefix $(step)-,$(CROSS))) \
+	$(foreach step,deps build test,$(addprefix $(step)-,$(CORE_CROSS))) \
 	$(addprefix bench-,$(LINUX_CROSS))
 
 deps:
@@ -49,7 +54,7 @@ test: build
 asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan
+	ctest --preset asan -j $(JOBS)
 
 bench: build
 	scripts/run-benchmarks build/release
@@ -65,18 +70,18 @@ package: build
 check-package: build
 	scripts/check-package "$$(scripts/make-package build/release build)" build/release
 
-$(addprefix deps-,$(LINUX_CROSS)): deps-%:
+$(addprefix deps-,$(LINUX_CROSS) $(CORE_CROSS)): deps-%:
 	@scripts/install-deps --$*
 
 deps-windows:
 	@scripts/install-deps --windows
 	@scripts/build-windows-qt >/dev/null
 
-$(addprefix build-,$(CROSS)): build-%: deps-%
+$(addprefix build-,$(CROSS) $(CORE_CROSS)): build-%: deps-%
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
-$(addprefix test-,$(CROSS)): test-%: build-%
+$(addprefix test-,$(CROSS) $(CORE_CROSS)): test-%: build-%
 	ctest --preset $* -j $(JOBS)
 
 $(addprefix bench-,$(LINUX_CROSS)): bench-%: build-%
@@ -87,6 +92,12 @@ $(addprefix package-,$(LINUX_CROSS)): package-%: build-%
 
 $(addprefix check-package-,$(LINUX_CROSS)): check-package-%: build-%
 	scripts/check-package "$$(scripts/make-package build/$* build)" build/$*
+
+package-windows: build-windows
+	scripts/make-package build/windows build
+
+check-package-windows: build-windows
+	scripts/check-windows-installer $$(scripts/make-package build/windows build) build/windows
 
 screenshot: build
 	scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png

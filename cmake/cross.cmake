@@ -3,6 +3,8 @@
 #
 #   aarch64-linux-gnu    64-bit Arm Linux (Debian arm64)
 #   arm-linux-gnueabihf  32-bit Arm Linux (Debian armhf)
+#   i686-linux-gnu       32-bit x86 Linux: the numeric core and its tests
+#                        only, linked statically, run on the host itself
 #   x86_64-w64-mingw32   64-bit Windows
 #
 # Compiler: Debian's cross compiler of that triple (for Windows the MinGW-w64
@@ -16,7 +18,8 @@
 # links to build/qt-x86_64-w64-mingw32.
 #
 # Test programs run in emulation: qemu-user for Linux targets, wine64 for
-# Windows. scripts/install-deps --aarch64, --armhf or --windows sets all of
+# Windows; 32-bit x86 programs run on the x86-64 processor as they are.
+# scripts/install-deps --aarch64, --armhf, --i386 or --windows sets all of
 # this up.
 
 set(TRELVAND_TARGET "" CACHE STRING "GNU triple of the cross build's target")
@@ -27,16 +30,29 @@ if(TRELVAND_TARGET STREQUAL "aarch64-linux-gnu")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR aarch64)
   set(qemu qemu-aarch64)
+  set(preset aarch64)
 elseif(TRELVAND_TARGET STREQUAL "arm-linux-gnueabihf")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR arm)
   set(qemu qemu-arm)
+  set(preset armhf)
+  # GCC notes at every std::vector iterator passed by value that GCC 7.1
+  # changed how it is passed; that matters only beside code built by an
+  # older GCC, and every library here comes from Debian 12's GCC 12.
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+elseif(TRELVAND_TARGET STREQUAL "i686-linux-gnu")
+  set(CMAKE_SYSTEM_NAME Linux)
+  set(CMAKE_SYSTEM_PROCESSOR i686)
+  # No Qt, no emulator and no i386 libraries: the preset builds the core
+  # alone, and its static programs need nothing of the host.
+  set(core_only TRUE)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 elseif(TRELVAND_TARGET STREQUAL "x86_64-w64-mingw32")
   set(CMAKE_SYSTEM_NAME Windows)
   set(CMAKE_SYSTEM_PROCESSOR AMD64)
 else()
   message(FATAL_ERROR "cmake/cross.cmake: unknown TRELVAND_TARGET '${TRELVAND_TARGET}' "
-    "(aarch64-linux-gnu, arm-linux-gnueabihf or x86_64-w64-mingw32)")
+    "(aarch64-linux-gnu, arm-linux-gnueabihf, i686-linux-gnu or x86_64-w64-mingw32)")
 endif()
 
 # The target's Qt: headers, CMake package files and, for Windows, the
@@ -57,11 +73,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # cross compiler's run-time DLLs on its path.
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-wine")
 else()
-  set(CMAKE_LIBRARY_ARCHITECTURE ${TRELVAND_TARGET})
   set(CMAKE_C_COMPILER ${TRELVAND_TARGET}-gcc)
   set(CMAKE_CXX_COMPILER ${TRELVAND_TARGET}-g++)
+endif()
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT core_only)
+  set(CMAKE_LIBRARY_ARCHITECTURE ${TRELVAND_TARGET})
   set(qt_config "${TRELVAND_TARGET_QT_ROOT}/usr/lib/${TRELVAND_TARGET}/cmake/Qt6/Qt6Config.cmake")
-  set(qt_setup "scripts/install-deps --${CMAKE_SYSTEM_PROCESSOR}")
+  set(qt_setup "scripts/install-deps --${preset}")
   list(APPEND CMAKE_PREFIX_PATH "${TRELVAND_TARGET_QT_ROOT}/usr")
   # The target's Qt plugins that are not installed on the host (the qt6ct
   # theme), for the tests that load them.
@@ -74,7 +92,7 @@ else()
   set(CMAKE_CROSSCOMPILING_EMULATOR "${TRELVAND_QEMU};-L;/")
 endif()
 
-if(NOT TRELVAND_BUILDING_QT AND NOT EXISTS "${qt_config}")
+if(DEFINED qt_config AND NOT TRELVAND_BUILDING_QT AND NOT EXISTS "${qt_config}")
   message(FATAL_ERROR "No Qt for ${TRELVAND_TARGET} in ${TRELVAND_TARGET_QT_ROOT}: "
     "run ${qt_setup}")
 endif()

@@ -143,11 +143,9 @@ Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
   }
   // a = ma * 2^(ea - bias - 63) and so on, so the product of the
   // significands counts with 2^(ea + eb - 2 bias - 126).
-  const Uint128 product =
-      static_cast<Uint128>(a.significand()) * b.significand();
   return RoundAndPack(
       negative, EffectiveExponent(a) + EffectiveExponent(b) - kExponentBias + 1,
-      product);
+      WideProduct(a.significand(), b.significand()));
 }
 
 Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
@@ -176,9 +174,12 @@ Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
   ea -= shift_a;
   mb <<= shift_b;
   eb -= shift_b;
-  const Uint128 dividend = static_cast<Uint128>(ma) << 64;
-  const Uint128 quotient = dividend / mb;
-  const auto remainder = static_cast<std::uint64_t>(dividend - quotient * mb);
+  // The quotient's 65th bit is ma >= mb; the 64 bits below it come from
+  // the rest of the dividend, which lies below mb * 2^64.
+  const bool top = ma >= mb;
+  const auto [low_quotient, remainder] =
+      DivideWide(static_cast<Uint128>(top ? ma - mb : ma) << 64, mb);
+  const Uint128 quotient = (static_cast<Uint128>(top) << 64) | low_quotient;
   // The next quotient bit is 1 when 2 * remainder >= mb.
   const std::uint64_t rest = mb - remainder;
   const bool next_bit = remainder >= rest;

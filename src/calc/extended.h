@@ -42,6 +42,7 @@
 #include <utility>
 
 #include "calc/extended_bits.h"
+#include "calc/uint128.h"
 
 namespace calc {
 
@@ -180,8 +181,6 @@ Extended RoundToIntegral(Extended x);
 // to the out-of-line parts, which cover every operand class and result range.
 namespace extended_internal {
 
-__extension__ typedef unsigned __int128 Uint128;
-
 struct Outcome {
   Extended value;
   bool faulted = false;
@@ -227,7 +226,7 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
   const int eb = b.sign_exponent() & kExponentMask;
   const std::uint64_t ma = a.significand(), mb = b.significand();
   if (__builtin_expect(IsNormal(ea, ma) && IsNormal(eb, mb), 1)) {
-    const Uint128 product = static_cast<Uint128>(ma) * mb;
+    const Uint128 product = WideProduct(ma, mb);
     std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t lo = static_cast<std::uint64_t>(product);
     // Two integer parts of [1, 2) multiply to [1, 4): the product's top bit
@@ -271,14 +270,9 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
 constexpr std::uint64_t ReciprocalOf(std::uint64_t d) {
   if ((d & kIntegerBit) == 0) return 0;
   // (2^128 - 1) - 2^64 * d = ~d * 2^64 + (2^64 - 1), and ~d < d.
-  return static_cast<std::uint64_t>(
-      ((static_cast<Uint128>(~d) << 64) | ~std::uint64_t{0}) / d);
+  return DivideWide((static_cast<Uint128>(~d) << 64) | ~std::uint64_t{0}, d)
+      .quotient;
 }
-
-struct QuotientAndRemainder {
-  std::uint64_t quotient;
-  std::uint64_t remainder;
-};
 
 // u1:u0 divided by d, for u1 < d, d with its integer bit set and
 // reciprocal = ReciprocalOf(d): the paper's 2-by-1 division. The estimate
@@ -288,7 +282,7 @@ constexpr QuotientAndRemainder DivideByReciprocal(std::uint64_t u1,
                                                   std::uint64_t d,
                                                   std::uint64_t reciprocal) {
   // reciprocal * u1 + u1:u0, plus 1 in the upper word (all modulo 2^128).
-  const Uint128 estimate = static_cast<Uint128>(reciprocal) * u1 +
+  const Uint128 estimate = WideProduct(reciprocal, u1) +
                            ((static_cast<Uint128>(u1 + 1) << 64) | u0);
   std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64);
   std::uint64_t remainder = u0 - quotient * d;

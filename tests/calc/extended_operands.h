@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "calc/extended.h"
+#include "calc/uint128.h"
 #include "extended_testing.h"
 
 namespace calc::testing {
@@ -165,12 +166,11 @@ class OperandSource {
       }
       case 3: {  // near-reciprocal significands: the product is next to a
                  // power of two, where rounding carries into the exponent
-        using extended_internal::Uint128;
         const std::uint64_t ma = Significand();
-        std::uint64_t mb = ma == kIntegerBit
-                               ? kIntegerBit
-                               : static_cast<std::uint64_t>(
-                                     (static_cast<Uint128>(1) << 127) / ma);
+        std::uint64_t mb =
+            ma == kIntegerBit
+                ? kIntegerBit
+                : DivideWide(static_cast<Uint128>(1) << 127, ma).quotient;
         mb += static_cast<std::uint64_t>(Between(-1, 1));
         mb |= kIntegerBit;
         int target;
@@ -364,12 +364,11 @@ class OperandSource {
   // a / b next to q + 1/2 for a random 64-bit q: a is b * (2q + 1) / 2
   // truncated to 64 bits, then moved by at most one unit.
   std::pair<Extended, Extended> NearHalfwayQuotient(int target) {
-    using extended_internal::Uint128;
     const std::uint64_t mb = Significand();
     const std::uint64_t q = Significand();
     // mb * (2q + 1) = 2 * mb * q + mb lies in [2^127, 2^129): its top 64
     // bits are a's significand.
-    const Uint128 product = static_cast<Uint128>(mb) * q;
+    const Uint128 product = WideProduct(mb, q);
     const Uint128 low_bits = (product << 1) + mb;  // modulo 2^128
     const bool bit_128 = (product >> 127) != 0 || low_bits < (product << 1);
     std::uint64_t ma =
