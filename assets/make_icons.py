@@ -136,5 +136,6 @@ def main(argv):
         f.write(pixel_table([(size, images[size]) for size in window_sizes]))
     return 0
 
+
 if __name__ == "__main__":
     sys.exit(main(sys.argv))

@@ -6,16 +6,13 @@
  * started), starts PROGRAM, takes the first mapped window whose _NET_WM_PID
  * is the program's (directly, or inside a window manager's frame), then
  * reads the client pixel (X, Y) with XGetImage until it shows the colour
- * RRGGBB: the first frame the program has painted, and the processor time
- * the program (all its threads) has used up to then. Then it reads the
+ * RRGGBB: the first frame the program has painted. Then it reads the
  * program's peak resident set (VmHWM), asks the window to close
  * (WM_DELETE_WINDOW) and waits for the exit. Prints one line:
  *
- *   map_ms=12.3 paint_ms=45.6 cpu_ms=30.1 peak_rss_kib=34567 exit=0
+ *   map_ms=12.3 paint_ms=45.6 peak_rss_kib=34567 exit=0
  *
- * Times are milliseconds from just before fork(). The processor time does
- * not grow while the program waits for a processor that others hold, so it
- * swings less than the times on a busy machine. Exits non-zero, with a
+ * Times are milliseconds from just before fork(). Exits non-zero, with a
  * message, when the window does not map or paint within 30 s.
  */
 #define _POSIX_C_SOURCE 200809L
@@ -88,12 +85,6 @@ static Window FindClient(Display* display, Window window, long pid,
   return found;
 }
 
-static double CpuMs(clockid_t clock) {
-  struct timespec t;
-  if (clock_gettime(clock, &t) != 0) return -1;
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 static long PeakRssKib(pid_t pid) {
   char path[64];
   snprintf(path, sizeof path, "/proc/%ld/status", (long)pid);
@@ -146,9 +137,6 @@ int main(int argc, char* argv[]) {
     perror(argv[4]);
     _exit(127);
   }
-  clockid_t cpu_clock;
-  if (clock_getcpuclockid(pid, &cpu_clock) != 0)
-    return Fail(pid, "cannot read the program's processor time");
 
   /* The map: the first window mapped on the root that is, or holds, the
    * program's window. */
@@ -177,7 +165,7 @@ int main(int argc, char* argv[]) {
   }
 
   /* The first painted frame: the client pixel shows the expected colour. */
-  double paint_ms = -1, cpu_ms = -1;
+  double paint_ms = -1;
   unsigned long last = 0;
   for (;;) {
     XImage* image =
@@ -201,7 +189,6 @@ int main(int argc, char* argv[]) {
       last = rgb;
       if (rgb == colour) {
         paint_ms = at - start;
-        cpu_ms = CpuMs(cpu_clock);
         break;
       }
     }
@@ -241,8 +228,8 @@ int main(int argc, char* argv[]) {
   }
   const int exit_code =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  printf("map_ms=%.1f paint_ms=%.1f cpu_ms=%.1f peak_rss_kib=%ld exit=%d\n",
-         map_ms, paint_ms, cpu_ms, peak_kib, exit_code);
+  printf("map_ms=%.1f paint_ms=%.1f peak_rss_kib=%ld exit=%d\n", map_ms,
+         paint_ms, peak_kib, exit_code);
   XCloseDisplay(display);
   return 0;
 }

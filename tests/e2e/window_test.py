@@ -12,10 +12,11 @@ file. The words of --emulator, in order, start both programs when they are
 built for another processor (qemu-aarch64 and its options); the emulated
 program keeps the process id that its window carries. DIR is the hicolor
 folder of the icon set (NxN/apps/*.png) whose files the window's icon must
-equal in each size it carries; FILE the desktop entry whose StartupWMClass must be the
-window's class. With --accessibility the program runs on a private
-accessibility bus and its tree is checked as a screen reader reads it: every
-control named, the window a frame, both boxes modal with readable text.
+equal in each size it carries; FILE the desktop entry whose StartupWMClass
+must be the window's class. With --accessibility the program runs on a
+private accessibility bus and its tree is checked as a screen reader reads
+it: every control named, the window a frame, both boxes modal with readable
+text.
 With --scheme the program runs under the qt6ct platform theme with the
 colour scheme COLOURS (a qt6ct colours file) and another widget style, and
 its window must equal, pixel for pixel, the window of a first run without
