@@ -76,9 +76,12 @@ int main(int argc, char* argv[]) {
     Place place;
     const char* text;
   } labels[] = {
-      {{290, 97, 72, 20}, "Frequenz:"},     {{290, 144, 71, 20}, "Kapazität/"},
-      {{291, 163, 81, 20}, "Induktivität:"}, {{656, 98, 20, 18}, "Hz"},
-      {{656, 151, 30, 18}, "F/H"},          {{290, 230, 88, 20}, "Result XC:"},
+      {{290, 97, 72, 20}, "Frequenz:"},
+      {{290, 144, 71, 20}, "Kapazität/"},
+      {{291, 163, 81, 20}, "Induktivität:"},
+      {{656, 98, 20, 18}, "Hz"},
+      {{656, 151, 30, 18}, "F/H"},
+      {{290, 230, 88, 20}, "Result XC:"},
       {{290, 270, 88, 20}, "Multiplikator:"},
   };
   for (const auto& label : labels) {
@@ -88,14 +91,16 @@ int main(int argc, char* argv[]) {
   auto* first = Add<QLineEdit>(&window, {450, 94, 200, 26});
   first->setText(QStringLiteral("50"));
   Add<QLineEdit>(&window, {450, 147, 200, 26})->setText(QStringLiteral("100u"));
-  Add<QLineEdit>(&window, {450, 232, 200, 26})->setText(QStringLiteral("31.831 Ohm"));
+  Add<QLineEdit>(&window, {450, 232, 200, 26})
+      ->setText(QStringLiteral("31.831 Ohm"));
   auto* units = Add<QComboBox>(&window, {449, 268, 199, 26});
   units->setEditable(true);
   units->addItems({QStringLiteral("[OFF]"), QStringLiteral("mOhm"),
                    QStringLiteral("Ohm"), QStringLiteral("KOhm"),
                    QStringLiteral("MOhm")});
   units->setCurrentIndex(2);
-  for (const Place& place : {Place{705, 94, 111, 115}, Place{705, 233, 111, 115}}) {
+  for (const Place& place :
+       {Place{705, 94, 111, 115}, Place{705, 233, 111, 115}}) {
     auto* group = Add<QGroupBox>(&window, place);
     group->setTitle(QStringLiteral("X:"));
     Add<QPushButton>(group, {21, 26, 70, 69})->setText(QStringLiteral("CALC"));
