@@ -114,19 +114,20 @@ def main(argv):
     images = {}
     for size in sorted(set(theme_sizes) | set(window_sizes)):
         if size % width == 0 and size % height == 0:
-            images[size] = replicate(width, height, rows, size)
-            continue
-        drawing = os.path.join(os.path.dirname(source), f"mainicon_{size}.xpm")
-        try:
-            with open(drawing, encoding="ascii") as f:
-                w, h, images[size] = read_xpm(f.read())
-        except (OSError, ValueError) as e:
-            print(f"make_icons: no drawing for {size} x {size}: {e}", file=sys.stderr)
-            return 1
-        if (w, h) != (size, size):
-            print(f"make_icons: {drawing} is {w} x {h}, not {size} x {size}",
-                  file=sys.stderr)
-            return 1
+            pixels = replicate(width, height, rows, size)
+        else:
+            drawing = os.path.join(os.path.dirname(source), f"mainicon_{size}.xpm")
+            try:
+                with open(drawing, encoding="ascii") as f:
+                    w, h, pixels = read_xpm(f.read())
+            except (OSError, ValueError) as e:
+                print(f"make_icons: no drawing for {size} x {size}: {e}", file=sys.stderr)
+                return 1
+            if (w, h) != (size, size):
+                print(f"make_icons: {drawing} is {w} x {h}, not {size} x {size}",
+                      file=sys.stderr)
+                return 1
+        images[size] = pixels
     for size in theme_sizes:
         directory = os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(directory, exist_ok=True)
