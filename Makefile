@@ -84,6 +84,12 @@ $(addprefix package-,$(LINUX_CROSS)): package-%: build-%
 $(addprefix check-package-,$(LINUX_CROSS)): check-package-%: build-%
 	scripts/check-package "$$(scripts/make-package build/$* build)" build/$*
 
+package-windows: build-windows
+	scripts/make-package build/windows build
+
+check-package-windows: build-windows
+	scripts/check-windows-installer $$(scripts/make-package build/windows build) build/windows
+
 screenshot: build
 	scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png
 

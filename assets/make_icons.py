@@ -6,9 +6,10 @@
 THEME_SIZES and WINDOW_SIZES are comma-separated lists of sizes
 (assets/icon-sizes). Writes OUT_DIR/hicolor/<n>x<n>/apps/NAME.png for every
 theme size n, as opaque 8-bit RGB PNG files with no time stamp (the same
-input gives the same bytes), and OUT_DIR/window_icon_pixels.inc, the pixels
-of every window size as C++ arrays for the program, which carries them as
-its window's icon without decoding an image file at start-up:
+input gives the same bytes), OUT_DIR/NAME.ico, the Windows icon holding the
+same images, and OUT_DIR/window_icon_pixels.inc, the pixels of every window
+size as C++ arrays for the program, which carries them as its window's icon
+without decoding an image file at start-up:
 
 - n = 32: the design itself, pixel for pixel;
 - n a multiple of 32: every pixel becomes an (n/32) x (n/32) block of its
@@ -99,6 +100,20 @@ def pixel_table(images):
     return "\n".join(lines) + "\n"
 
 
+def ico_bytes(images):
+    """A Windows icon file of (size, PNG file) pairs, each image stored as
+    its PNG file (read by Windows since Vista)."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries, data = b"", b""
+    for size, png in images:
+        # A width or height of 256 is written as 0.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                               len(png), offset + len(data))
+        data += png
+    return header + entries + data
+
+
 def main(argv):
     if len(argv) != 6:
         print(__doc__, file=sys.stderr)
@@ -128,11 +143,16 @@ def main(argv):
                       file=sys.stderr)
                 return 1
         images[size] = pixels
+    ico = []
     for size in theme_sizes:
         directory = os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(directory, exist_ok=True)
+        png = png_bytes(images[size])
         with open(os.path.join(directory, f"{name}.png"), "wb") as f:
-            f.write(png_bytes(images[size]))
+            f.write(png)
+        ico.append((size, png))
+    with open(os.path.join(out_dir, f"{name}.ico"), "wb") as f:
+        f.write(ico_bytes(ico))
     with open(os.path.join(out_dir, "window_icon_pixels.inc"), "w", encoding="ascii") as f:
         f.write(pixel_table([(size, images[size]) for size in window_sizes]))
     return 0

@@ -41,8 +41,8 @@ endif()
 
 # The target's Qt: headers, CMake package files and, for Windows, the
 # libraries and plugins.
-set(TRELVAND_TARGET_QT_ROOT "${CMAKE_CURRENT_LIST_DIR}/../build/qt-${TRELVAND_TARGET}"
-  CACHE PATH "The target's Qt package files")
+get_filename_component(qt_root "${CMAKE_CURRENT_LIST_DIR}/../build/qt-${TRELVAND_TARGET}" ABSOLUTE)
+set(TRELVAND_TARGET_QT_ROOT "${qt_root}" CACHE PATH "The target's Qt package files")
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(CMAKE_C_COMPILER ${TRELVAND_TARGET}-gcc-posix)
@@ -53,11 +53,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(qt_setup "scripts/build-windows-qt")
   list(APPEND CMAKE_PREFIX_PATH "${TRELVAND_TARGET_QT_ROOT}")
   list(APPEND CMAKE_FIND_ROOT_PATH "${TRELVAND_TARGET_QT_ROOT}")
-  set(TRELVAND_TARGET_QT_PLUGINS "${TRELVAND_TARGET_QT_ROOT}/plugins")
-  # Every test program runs under Wine, in a prefix of the build's own
-  # (made on first use), with Qt's and the cross compiler's DLLs on its
-  # path.
-  find_program(TRELVAND_WINE64 wine64 PATHS /usr/lib/wine REQUIRED)
+  # Every test program runs under Wine, with Qt's DLLs and plugins and the
+  # cross compiler's run-time DLLs on its path.
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-wine")
 else()
   set(CMAKE_LIBRARY_ARCHITECTURE ${TRELVAND_TARGET})

@@ -1,6 +1,9 @@
 #include "ui/fixed_look.h"
 
 #include <QColor>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QWidget>
 #include <cstdint>
 #include <iterator>
@@ -8,6 +11,16 @@
 namespace window {
 
 namespace {
+
+// The fonts the layout is measured in, where the program carries them
+// (the Windows program; a Linux system has them installed): loaded as the
+// application object starts, before any window or box exists.
+void LoadCarriedFonts() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+  QDirIterator fonts(QStringLiteral(":/fonts"), QDir::Files);
+  while (fonts.hasNext()) QFontDatabase::addApplicationFont(fonts.next());
+}
+Q_COREAPP_STARTUP_FUNCTION(LoadCarriedFonts)
 
 struct RoleColours {
   QPalette::ColorRole role;

@@ -14,15 +14,12 @@
 #include <algorithm>
 
 #include "ui/accessibility.h"
+#include "ui/dialog_frame.h"
 #include "ui/fixed_look.h"
 
 namespace window {
 
 namespace {
-
-constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint;
 
 QScreen* ScreenOf(const QWidget* widget) {
   if (widget != nullptr && widget->screen() != nullptr) return widget->screen();

@@ -10,6 +10,7 @@
 #include "calc/value_reader.h"
 #include "ui/accessibility.h"
 #include "ui/background_picture.h"
+#include "ui/dialog_frame.h"
 #include "ui/error_box_text.h"
 #include "ui/fixed_look.h"
 #include "ui/message_box.h"
@@ -63,9 +64,7 @@ class ArrowKeysStayInFrame : public QObject {
 TForm1::TForm1(const QString& title, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), title_(title) {
   UseWindowAccessibility();
-  // A dialog frame with a close button only.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogFrame);
   ui_->setupUi(this);
   // The layout's look does not follow the desktop's colour scheme.
   FixLook(this);

@@ -20,7 +20,13 @@ text.
 With --scheme the program runs under the qt6ct platform theme with the
 colour scheme COLOURS (a qt6ct colours file) and another widget style, and
 its window must equal, pixel for pixel, the window of a first run without
-any theme. Runs inside an X server with a window manager
+any theme. With --wine PROGRAM is a Windows program under Wine: Wine tells
+the window manager of modal boxes by their owner alone, and the frames are
+the window manager's, not Windows', so the places of the frames are checked
+to within the difference of the two borders (WINE_FRAME_TOLERANCE); the
+icon and class checks, which are the X desktop's, are left out. A
+PICTURE_DUMP that is a .ppm file is the picture itself. Runs inside an X
+server with a window manager
 (scripts/with-x-server); every check that fails is reported, and the exit
 code is 1 if any did.
 """
@@ -85,6 +91,11 @@ NAMED_CONTROLS = [
     ("push button", "CALC XL", None),
 ]
 
+# Under Wine, how far a frame's place may lie from where the program put
+# it: Windows' borders and caption are 3 and 19 pixels, the window
+# manager's 1 and 20.
+WINE_FRAME_TOLERANCE = 4
+
 # The colours controls take over from the picture.
 WINDOW_COLOUR = 0xF8F8F1
 RESULT_COLOUR = 0xEEFDC1
@@ -97,8 +108,11 @@ def invalid_input(position):
 
 class WindowTest:
     def __init__(self, emulator, program, picture_dump, out_dir, icon_dir=None,
-                 desktop_entry=None, with_accessibility=False, scheme=None):
+                 desktop_entry=None, with_accessibility=False, scheme=None,
+                 under_wine=False):
         self.bus = accessibility.Bus() if with_accessibility else None
+        self.under_wine = under_wine
+        self.frame_tolerance = WINE_FRAME_TOLERANCE if under_wine else 0
         self.scheme = scheme
         self.config_home = None
         self.reference = None
@@ -166,8 +180,12 @@ class WindowTest:
         left, _right, top, _bottom = x.frame_extents(self.main)
         client_x, client_y, width, height = x.geometry(self.main)
         self.check_equal((width, height), CLIENT_SIZE, "client size")
-        self.check_equal((client_x - left, client_y - top), FRAME_TOP_LEFT,
-                         "outer top-left corner of the frame")
+        corner = (client_x - left, client_y - top)
+        self.check(all(abs(c - e) <= self.frame_tolerance
+                       for c, e in zip(corner, FRAME_TOP_LEFT)),
+                   "outer top-left corner of the frame" +
+                   (f" (to within {self.frame_tolerance} px)" if self.frame_tolerance else ""),
+                   f"expected {FRAME_TOP_LEFT}, got {corner}")
 
         hints = x.property_text(self.main, "WM_NORMAL_HINTS") or ""
         fixed = "minimum size: 867 by 443" in hints and "maximum size: 867 by 443" in hints
@@ -284,9 +302,7 @@ class WindowTest:
                          f"the message box {text!r}")[0]
             self.check_equal(x.string_property(box, "_NET_WM_NAME"), APPLICATION_TITLE,
                              "message box caption")
-            self.check("_NET_WM_STATE_MODAL" in x.atoms(box, "_NET_WM_STATE") and
-                       x.window_property(box, "WM_TRANSIENT_FOR") == self.main,
-                       "message box is modal over the main window")
+            self.check_modal(box, "message box")
             self.check_centred(box, "message box")
             x.wait_for_focus(box, "the message box")
             self.check_equal(x.copied_by("ctrl+c"), text, "message box text (Ctrl+C)")
@@ -304,8 +320,7 @@ class WindowTest:
                      lambda ws: len(ws) == 1, "the error box")[0]
         self.check_equal(x.string_property(box, "_NET_WM_NAME"), APPLICATION_TITLE,
                          "error box caption")
-        self.check("_NET_WM_STATE_MODAL" in x.atoms(box, "_NET_WM_STATE"),
-                   "error box is modal")
+        self.check_modal(box, "error box")
         self.check_centred(box, "error box")
         x.wait_for_focus(box, "the error box")
         self.check_equal(x.copied_by("ctrl+c"), text, "error box text (Ctrl+C)")
@@ -471,6 +486,14 @@ class WindowTest:
                    "no qt6ct plugin in the program's output")
         self.log.seek(0, os.SEEK_END)
 
+    def check_modal(self, box, what):
+        """Modal over the main window: owned by it, and (where the system
+        tells the window manager so) in the modal state."""
+        owner = x.window_property(box, "WM_TRANSIENT_FOR")
+        modal = self.under_wine or "_NET_WM_STATE_MODAL" in x.atoms(box, "_NET_WM_STATE")
+        self.check(modal and owner == self.main, f"{what} is modal over the main window",
+                   f"state {x.atoms(box, '_NET_WM_STATE')}, owner {owner}")
+
     def check_centred(self, window, what):
         """Centred on the screen, with its frame; a box placed by its client
         area alone is accepted too (the frame comes from the window manager)."""
@@ -480,7 +503,8 @@ class WindowTest:
         centres = [(client_x - left + (width + left + right) / 2,
                     client_y - top + (height + top + bottom) / 2),
                    (client_x + width / 2, client_y + height / 2)]
-        self.check(any(abs(cx - screen_width / 2) <= 1 and abs(cy - screen_height / 2) <= 1
+        near = 1 + self.frame_tolerance
+        self.check(any(abs(cx - screen_width / 2) <= near and abs(cy - screen_height / 2) <= near
                        for cx, cy in centres),
                    f"{what} is centred on the screen",
                    f"frame {width + left + right}x{height + top + bottom} at "
@@ -551,6 +575,14 @@ class WindowTest:
         x.keys("Tab", "Tab", "Tab", "Return")  # to Button2 (XC)
         self.check_equal(self.result(), "31.831 Ohm", "XC of 50 and 100u after the fault")
 
+        # The unit box, from the keyboard with its list closed: each arrow
+        # key chooses the next item and rewrites the result in its unit.
+        x.keys("shift+Tab", "Down")  # from Edit7 back to ComboBox2; "KOhm"
+        self.check_equal(self.result(), "0.032 KOhm", "the result in KOhm (Down in the unit box)")
+        x.keys("shift+Tab", "Up", "Up")  # "Ohm", then "mOhm"
+        self.check_equal(self.result(), "31830.989 mOhm",
+                         "the result in mOhm (Up twice in the unit box)")
+
     def close_like_a_user(self):
         x.close(self.main)
         code = x.poll(self.process.poll, lambda c: c is not None,
@@ -561,8 +593,10 @@ class WindowTest:
 
     def run(self):
         with tempfile.TemporaryDirectory() as tmp:
-            dump = os.path.join(tmp, "picture.ppm")
-            subprocess.run(self.picture_dump + [dump], check=True, timeout=60)
+            dump = self.picture_dump[-1]
+            if not dump.endswith(".ppm"):
+                dump = os.path.join(tmp, "picture.ppm")
+                subprocess.run(self.picture_dump + [dump], check=True, timeout=60)
             with open(dump, "rb") as f:
                 self.expected_picture = images.read_ppm(f.read())
         theme_dir = tempfile.TemporaryDirectory() if self.scheme else None
@@ -578,7 +612,8 @@ class WindowTest:
                 x.wait_for_focus(self.main, "the main window at start")
                 self.check_same_as_reference()
             self.check_controls_as_read()
-            self.check_class_and_icon()
+            if not self.under_wine:
+                self.check_class_and_icon()
             shown = self.check_picture("at start", "e2e_window_start")
             if shown is not None:
                 self.check_control_colours(shown)
@@ -625,6 +660,7 @@ def main():
     desktop_entry = (option("desktop-entry") or [None])[-1]
     scheme = (option("scheme") or [None])[-1]
     with_accessibility = "--accessibility" in args
+    under_wine = "--wine" in args
     args = [a for a in args if not a.startswith("--")]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
@@ -633,7 +669,7 @@ def main():
         print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
         return 2
     return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
-                      desktop_entry, with_accessibility, scheme).run()
+                      desktop_entry, with_accessibility, scheme, under_wine).run()
 
 
 if __name__ == "__main__":

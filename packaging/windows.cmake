@@ -1,0 +1,66 @@
+# The Windows program installed like any Windows program: Trelvand.exe with
+# the Qt DLLs and the one platform plugin it needs, the MinGW-w64 run-time
+# DLLs those need, and the licences of all of it, in one folder; the NSIS
+# installer and the portable zip that CPack makes from that folder.
+
+# The program and the windows platform plugin, with every DLL they import
+# that is not part of Windows: Qt's, and the MinGW-w64 run-time that Qt's
+# DLLs were linked with (the installer's test checks that nothing is
+# missing).
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+install(TARGETS Trelvand RUNTIME DESTINATION .)
+install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets RUNTIME DESTINATION .)
+install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin
+  LIBRARY DESTINATION platforms RUNTIME DESTINATION platforms)
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  install(FILES ${path} DESTINATION .)
+endforeach()
+
+# The licences: the program's, Qt's (with where its source comes from and
+# how it was built), the fonts' built into the program.
+get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(qt_root ${qt_core_dll} DIRECTORY)
+get_filename_component(qt_root ${qt_root} DIRECTORY)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME Trelvand-LICENSE.txt)
+install(DIRECTORY ${qt_root}/licenses/ DESTINATION licenses/Qt)
+install(FILES /usr/share/doc/fonts-dejavu-core/copyright
+  DESTINATION licenses RENAME DejaVu-fonts-LICENSE.txt)
+
+# A stripped install (the packages') strips the DLLs too.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    foreach(dll IN LISTS dlls)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
+# The installer (NSIS) and the portable copy (zip), build/trelvand-<version>-win64.*.
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME Trelvand)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Trelvand developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reactance calculator for capacitors and inductors")
+set(CPACK_PACKAGE_FILE_NAME trelvand-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Trelvand)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Trelvand)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+# A Start-menu entry for the program, shown with the program's own icon.
+set(CPACK_PACKAGE_EXECUTABLES Trelvand Trelvand)
+get_target_property(icon_ico trelvand_icons TRELVAND_ICON_ICO)
+# A 64-bit installer: it writes the 64-bit registry, into the 64-bit
+# Program Files.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_MUI_ICON ${icon_ico})
+set(CPACK_NSIS_MUI_UNIICON ${icon_ico})
+set(CPACK_NSIS_INSTALLED_ICON_NAME Trelvand.exe)
+set(CPACK_NSIS_DISPLAY_NAME Trelvand)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+include(CPack)
