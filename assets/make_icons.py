@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Makes the application's icon set from the 32 x 32 MAINICON design.
 
-    make_icons.py MAINICON.xpm OUT_DIR NAME SIZE...
+    make_icons.py MAINICON.xpm OUT_DIR NAME THEME_SIZES WINDOW_SIZES
 
-writes OUT_DIR/hicolor/<n>x<n>/apps/NAME.png for every SIZE n, as opaque
-8-bit RGB PNG files with no time stamp (the same input gives the same bytes),
-and OUT_DIR/NAME.ico, the Windows icon holding the same images:
+THEME_SIZES and WINDOW_SIZES are comma-separated lists of sizes
+(assets/icon-sizes). Writes OUT_DIR/hicolor/<n>x<n>/apps/NAME.png for every
+theme size n, as opaque 8-bit RGB PNG files with no time stamp (the same
+input gives the same bytes), OUT_DIR/NAME.ico, the Windows icon holding the
+same images, and OUT_DIR/window_icon_pixels.inc, the pixels of every window
+size as C++ arrays for the program, which carries them as its window's icon
+without decoding an image file at start-up:
 
 - n = 32: the design itself, pixel for pixel;
 - n a multiple of 32: every pixel becomes an (n/32) x (n/32) block of its
@@ -15,8 +19,8 @@ and OUT_DIR/NAME.ico, the Windows icon holding the same images:
   frame and the 2 x 2 holes into greys (or drop them), so the smaller sizes
   and 48 are drawn by hand, each part a whole number of pixels.
 
-The package installs the files and the window carries the same files as its
-icon, so both show the same pictures at every size.
+Files and window pixels come from the same pictures, so the package's icon
+and the window's show the same at every size.
 """
 
 import os
@@ -78,6 +82,24 @@ def png_bytes(rows):
             chunk(b"IEND", b""))
 
 
+def pixel_table(images):
+    """The C++ definitions of the window's icon: for each (size, rows) an
+    array kPixels<size> of its pixels as 0xffRRGGBB values, row by row, and
+    kWindowIcon listing them as {size, pixels} (IconPixels, a type the
+    including file declares)."""
+    lines = ["// Made by assets/make_icons.py from MAINICON: the sizes of the window's",
+             "// icon, each pixel 0xffRRGGBB, row by row.", ""]
+    for size, rows in images:
+        values = [f"0x{0xFF000000 | r << 16 | g << 8 | b:08x}," for row in rows for r, g, b in row]
+        lines.append(f"const std::uint32_t kPixels{size}[] = {{")
+        lines += ["    " + " ".join(values[i:i + 8]) for i in range(0, len(values), 8)]
+        lines += ["};", ""]
+    lines.append("const IconPixels kWindowIcon[] = {")
+    lines += [f"    {{{size}, kPixels{size}}}," for size, _ in images]
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def ico_bytes(images):
     """A Windows icon file of (size, PNG file) pairs, each image stored as
     its PNG file (read by Windows since Vista)."""
@@ -93,19 +115,19 @@ def ico_bytes(images):
 
 
 def main(argv):
-    if len(argv) < 5:
+    if len(argv) != 6:
         print(__doc__, file=sys.stderr)
         return 2
     source, out_dir, name = argv[1], argv[2], argv[3]
     try:
-        sizes = [int(s) for s in argv[4:]]
+        theme_sizes, window_sizes = ([int(s) for s in a.split(",")] for a in argv[4:6])
         with open(source, encoding="ascii") as f:
             width, height, rows = read_xpm(f.read())
     except (OSError, ValueError) as e:
         print(f"make_icons: {source}: {e}", file=sys.stderr)
         return 1
-    ico = []
-    for size in sizes:
+    images = {}
+    for size in sorted(set(theme_sizes) | set(window_sizes)):
         if size % width == 0 and size % height == 0:
             pixels = replicate(width, height, rows, size)
         else:
@@ -120,14 +142,19 @@ def main(argv):
                 print(f"make_icons: {drawing} is {w} x {h}, not {size} x {size}",
                       file=sys.stderr)
                 return 1
+        images[size] = pixels
+    ico = []
+    for size in theme_sizes:
         directory = os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(directory, exist_ok=True)
-        png = png_bytes(pixels)
+        png = png_bytes(images[size])
         with open(os.path.join(directory, f"{name}.png"), "wb") as f:
             f.write(png)
         ico.append((size, png))
     with open(os.path.join(out_dir, f"{name}.ico"), "wb") as f:
         f.write(ico_bytes(ico))
+    with open(os.path.join(out_dir, "window_icon_pixels.inc"), "w", encoding="ascii") as f:
+        f.write(pixel_table([(size, images[size]) for size in window_sizes]))
     return 0
 
 

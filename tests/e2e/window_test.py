@@ -12,9 +12,9 @@ PICTURE_DUMP writes the background picture as the program paints it to a PPM
 file. The words of --emulator, in order, start both programs when they are
 built for another processor (qemu-aarch64 and its options); the emulated
 program keeps the process id that its window carries. DIR is the hicolor
-folder of the icon set (NxN/apps/*.png) that the window's icon must equal
-size for size; FILE the desktop entry whose StartupWMClass must be the
-window's class, and whose StartupNotify=true the program must keep: started
+folder of the icon set (NxN/apps/*.png) whose files the window's icon must
+equal in each size it carries; FILE the desktop entry whose StartupWMClass
+must be the window's class, and whose StartupNotify=true the program must keep: started
 with a launcher's DESKTOP_STARTUP_ID, it ends the startup notification once
 its window is shown. With --started-as the program starts through a
 symbolic link NAME to it in a directory of its own, as the packages install
@@ -53,9 +53,20 @@ CAPTION = "Trelvand"
 APPLICATION_TITLE = "Trelvand"  # from the program file's name
 FRAME_TOP_LEFT = (143, 131)
 CLIENT_SIZE = (867, 443)
-MAINICON = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                        "..", "..", "assets", "mainicon.xpm")
-ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+MAINICON = os.path.join(ASSETS, "mainicon.xpm")
+
+
+def window_icon_sizes():
+    """The sizes the window carries as its icon (assets/icon-sizes)."""
+    with open(os.path.join(ASSETS, "icon-sizes"), encoding="ascii") as f:
+        for line in f:
+            if line.startswith("window "):
+                return [int(size) for size in line.split()[1:]]
+    raise ValueError("assets/icon-sizes has no line of window sizes")
+
+
+WINDOW_ICON_SIZES = window_icon_sizes()
 
 # Client positions of the controls from the window's stored layout:
 # (left, top, width, height). The edits take their height from their font,
@@ -198,10 +209,10 @@ class WindowTest:
     def check_class_and_icon(self):
         """How the desktop knows the window: its class (WM_CLASS) is the
         application title and the desktop entry's StartupWMClass; its icon
-        (_NET_WM_ICON) comes in every size of the icon set, the 32 x 32 one
-        MAINICON pixel for pixel, the multiples of 32 MAINICON's pixels as
-        blocks, the others MAINICON's drawing at that size, and each the
-        icon set's file of that size."""
+        (_NET_WM_ICON) comes in the window's sizes of assets/icon-sizes, no
+        more, the 32 x 32 one MAINICON pixel for pixel, the multiples of 32
+        MAINICON's pixels as blocks, the others MAINICON's drawing at that
+        size, and each the icon set's file of that size."""
         value = x.property_text(self.main, "WM_CLASS") or ""
         names = re.findall(r'"([^"]*)"', value)
         self.check(len(names) == 2 and names[1] == APPLICATION_TITLE,
@@ -211,11 +222,11 @@ class WindowTest:
                              "StartupWMClass of the desktop entry is the window's class")
 
         entries = {(w, h): images.from_argb(w, h, v) for w, h, v in x.icons(self.main)}
-        self.check_equal(sorted(entries), [(n, n) for n in ICON_SIZES],
+        self.check_equal(sorted(entries), [(n, n) for n in sorted(WINDOW_ICON_SIZES)],
                          "_NET_WM_ICON sizes")
         with open(MAINICON, encoding="ascii") as f:
             mainicon = images.read_xpm(f.read())
-        for size in ICON_SIZES:
+        for size in WINDOW_ICON_SIZES:
             shown = entries.get((size, size))
             if shown is None:
                 continue
