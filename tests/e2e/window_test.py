@@ -14,9 +14,9 @@ built for another processor (qemu-aarch64 and its options); the emulated
 program keeps the process id that its window carries. DIR is the hicolor
 folder of the icon set (NxN/apps/*.png) whose files the window's icon must
 equal in each size it carries; FILE the desktop entry whose StartupWMClass
-must be the window's class, and whose StartupNotify=true the program must keep: started
-with a launcher's DESKTOP_STARTUP_ID, it ends the startup notification once
-its window is shown. With --started-as the program starts through a
+must be the window's class, and whose StartupNotify=true the program must
+keep: started with a launcher's DESKTOP_STARTUP_ID, it ends the startup
+notification once its window is shown. With --started-as the program starts through a
 symbolic link NAME to it in a directory of its own, as the packages install
 the command trelvand; its boxes are captioned with the application title of
 the program file all the same. With --accessibility the program runs on a
