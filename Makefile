@@ -6,6 +6,8 @@
 #   make fuzz   each libFuzzer target (number texts, the extended type) for
 #               FUZZ_SECONDS seconds
 #   make asan   the numeric core's tests under ASan and UBSan
+#   make x87-oracle  the extended type against the x87 unit, ORACLE_PAIRS
+#               operand pairs per operation (10^9; the normal run takes 10^7)
 #   make package        build/trelvand_<version>_amd64.deb from the release build
 #   make check-package  lintian, desktop entry, metainfo, icons and the
 #                       end-to-end test of the program extracted from it
@@ -23,6 +25,7 @@
 #                       unit as the oracle)
 
 FUZZ_SECONDS ?= 60
+ORACLE_PAIRS ?= 1000000000
 JOBS ?= $(shell nproc)
 LINUX_CROSS := aarch64 armhf
 CROSS := $(LINUX_CROSS) windows
@@ -30,7 +33,7 @@ CORE_CROSS := i386
 qemu_aarch64 := qemu-aarch64
 qemu_armhf := qemu-arm
 
-.PHONY: deps build run test asan bench fuzz screenshot clean package check-package \
+.PHONY: deps build run test asan bench fuzz x87-oracle screenshot clean package check-package \
 	$(foreach step,deps build test package check-package,$(addprefix $(step)-,$(CROSS))) \
 	$(foreach step,deps build test,$(addprefix $(step)-,$(CORE_CROSS))) \
 	$(addprefix bench-,$(LINUX_CROSS))
@@ -58,6 +61,9 @@ asan: deps
 
 bench: build
 	scripts/run-benchmarks build/release
+
+x87-oracle: build
+	scripts/run-x87-oracle build/release $(ORACLE_PAIRS)
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
