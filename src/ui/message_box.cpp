@@ -53,8 +53,8 @@ void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
 
 }  // namespace
 
-TMessageBox::TMessageBox(QWidget* parent, const QString& title,
-                         const QString& text)
+PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title,
+                                 const QString& text)
     : QDialog(parent, kDialogFrame),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
@@ -100,13 +100,13 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
   ok_->setFocus();
 }
 
-void TMessageBox::Show(QWidget* parent, const QString& title,
-                       const QString& text) {
-  TMessageBox box(parent, title, text);
+void PlainMessageBox::Show(QWidget* parent, const QString& title,
+                           const QString& text) {
+  PlainMessageBox box(parent, title, text);
   box.exec();
 }
 
-void TMessageBox::keyPressEvent(QKeyEvent* event) {
+void PlainMessageBox::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {
     QGuiApplication::clipboard()->setText(text_->text());
     return;
@@ -114,13 +114,14 @@ void TMessageBox::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TMessageBox::showEvent(QShowEvent* event) {
+void PlainMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // On the screen, not on the parent window as a dialog would be.
   CentreOnScreen(this, ScreenOf(parentWidget()), parentWidget());
 }
 
-TErrorBox::TErrorBox(QWidget* parent, const QString& title, const QString& text)
+CriticalMessageBox::CriticalMessageBox(QWidget* parent, const QString& title,
+                                       const QString& text)
     : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent) {
   UseWindowAccessibility();
   FixLook(this);
@@ -128,7 +129,7 @@ TErrorBox::TErrorBox(QWidget* parent, const QString& title, const QString& text)
   setWindowModality(Qt::ApplicationModal);
 }
 
-void TErrorBox::keyPressEvent(QKeyEvent* event) {
+void CriticalMessageBox::keyPressEvent(QKeyEvent* event) {
   // Qt copies a message box's text only on Windows.
   if (event->matches(QKeySequence::Copy)) {
     QGuiApplication::clipboard()->setText(text());
@@ -137,7 +138,7 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
   QMessageBox::keyPressEvent(event);
 }
 
-void TErrorBox::showEvent(QShowEvent* event) {
+void CriticalMessageBox::showEvent(QShowEvent* event) {
   // Once more as the box is shown: set in the constructor alone, the OK
   // button drew its default frame in the application's highlight colour.
   FixLook(this);
@@ -148,7 +149,7 @@ void TErrorBox::showEvent(QShowEvent* event) {
 }
 
 void ShowErrorBox(QWidget* parent, const QString& title, const QString& text) {
-  TErrorBox box(parent, title, text);
+  CriticalMessageBox box(parent, title, text);
   box.exec();
 }
 

@@ -12,7 +12,7 @@
 #include "icons/application_icon.h"
 #include "ui/application_title.h"
 #include "ui/display_failure.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
   message_font.setPixelSize(12);
   QApplication::setFont(message_font);
 
-  window::TForm1 Form1(title);
-  Form1.show();
+  window::MainWindow main_window(title);
+  main_window.show();
   return QApplication::exec();
 }

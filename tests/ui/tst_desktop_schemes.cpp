@@ -2,8 +2,8 @@
 // a dark application palette set before they are created (as a desktop
 // theme does) they look exactly as with Qt's default palette, pixel for
 // pixel, and every text stands out from its background by at least 4.5:1.
-// Each look is taken from grabs: the window at start (Edit4 focused, "50"
-// selected), the window with a CALC button focused, the multiplier box's
+// Each look is taken from grabs: the window at start (frequency_edit focused,
+// "50" selected), the window with a CALC button focused, the multiplier box's
 // open list, the message box and the error box.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,11 +21,11 @@
 #include <optional>
 
 #include "box_test.h"
+#include "ui/main_window.h"
 #include "ui/message_box.h"
-#include "ui/tcombobox.h"
-#include "ui/tedit.h"
-#include "ui/tlabel.h"
-#include "ui/unit3.h"
+#include "ui/select_on_focus_edit.h"
+#include "ui/self_sizing_label.h"
+#include "ui/user_change_combo_box.h"
 
 namespace {
 
@@ -233,53 +233,56 @@ void DesktopSchemesTest::UseScheme(const QString& name) {
 
 QList<Shot> DesktopSchemesTest::TakeShots() {
   QList<Shot> shots;
-  window::TForm1 form(kTitle);
+  window::MainWindow form(kTitle);
   form.show();
   if (!QTest::qWaitForWindowActive(&form)) return shots;
 
   const auto label_areas = [&form] {
     QList<TextArea> texts;
-    for (const window::TLabel* label :
-         {form.Label7(), form.Label8(), form.Label9(), form.Label10(),
-          form.Label11(), form.Label13(), form.Label15()}) {
+    for (const window::SelfSizingLabel* label :
+         {form.frequency_label(), form.capacitance_label(),
+          form.inductance_label(), form.frequency_unit_label(),
+          form.component_unit_label(), form.result_label(),
+          form.unit_label()}) {
       texts << TextArea{label->objectName(), InWindow(label, label->rect())};
     }
-    for (const QGroupBox* frame : {form.GroupBox1(), form.GroupBox2()}) {
+    for (const QGroupBox* frame : {form.xc_frame(), form.xl_frame()}) {
       const int width = frame->fontMetrics().horizontalAdvance(frame->title());
       texts << TextArea{frame->objectName() + QStringLiteral(" title"),
                         InWindow(frame, QRect(8, 0, width + 1,
                                               frame->fontMetrics().height()))};
     }
-    for (const QPushButton* button : {form.Button1(), form.Button2()}) {
+    for (const QPushButton* button : {form.xl_button(), form.xc_button()}) {
       texts << TextArea{button->objectName(), Inside(button, 6)};
     }
-    texts << TextArea{"Edit5", Inside(form.Edit5(), 3)}
-          << TextArea{"Edit7", Inside(form.Edit7(), 3)}
-          << TextArea{"ComboBox2 edit part",
-                      Inside(form.ComboBox2()->lineEdit(), 1)};
+    texts << TextArea{"component_edit", Inside(form.component_edit(), 3)}
+          << TextArea{"result_edit", Inside(form.result_edit(), 3)}
+          << TextArea{"unit_box edit part",
+                      Inside(form.unit_box()->lineEdit(), 1)};
     return texts;
   };
 
-  // At start: Edit4 has the focus and its text selected.
+  // At start: frequency_edit has the focus and its text selected.
   {
     QList<TextArea> texts = label_areas();
-    const QLineEdit* edit = form.Edit4();
+    const QLineEdit* edit = form.frequency_edit();
     const QRect inner = Inside(edit, 3);
     const int selected =
         edit->fontMetrics().horizontalAdvance(edit->selectedText());
-    texts << TextArea{"Edit4 selection", QRect(inner.left() + 1, inner.top(),
-                                               selected - 1, inner.height())};
+    texts << TextArea{
+        "frequency_edit selection",
+        QRect(inner.left() + 1, inner.top(), selected - 1, inner.height())};
     shots << Shot{"window at start", form.grab().toImage(), texts};
   }
   // A focused CALC button is drawn as the default button.
-  form.Button2()->setFocus(Qt::TabFocusReason);
+  form.xc_button()->setFocus(Qt::TabFocusReason);
   {
     QList<TextArea> texts = label_areas();
-    texts << TextArea{"Edit4", Inside(form.Edit4(), 3)};
+    texts << TextArea{"frequency_edit", Inside(form.frequency_edit(), 3)};
     shots << Shot{"window with CALC focused", form.grab().toImage(), texts};
   }
   // The open list, "Ohm" highlighted.
-  window::TComboBox* box = form.ComboBox2();
+  window::UserChangeComboBox* box = form.unit_box();
   box->showPopup();
   QAbstractItemView* list = box->view();
   if (QTest::qWaitForWindowExposed(list->window())) {
@@ -313,8 +316,8 @@ QList<Shot> DesktopSchemesTest::TakeShots() {
     });
   };
   grab_box(QStringLiteral("message box"));
-  window::TMessageBox::Show(&form, kTitle,
-                            QStringLiteral("Error, invalid input data [4] !"));
+  window::PlainMessageBox::Show(
+      &form, kTitle, QStringLiteral("Error, invalid input data [4] !"));
   grab_box(QStringLiteral("error box"));
   window::ShowErrorBox(&form, kTitle, QStringLiteral("Gleitkommaüberlauf."));
   watch()->Take();

@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "ui/background_picture.h"
-#include "ui/timage.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
+#include "ui/screen_ratio_picture.h"
 
 namespace {
 
@@ -78,11 +78,11 @@ class HighDpiTest : public QObject {
   void RepaintsPictureOnScreenOfOtherRatio();
 
  private:
-  window::TForm1* form_ = nullptr;
+  window::MainWindow* form_ = nullptr;
 };
 
 void HighDpiTest::init() {
-  form_ = new window::TForm1(QStringLiteral("Abc"));
+  form_ = new window::MainWindow(QStringLiteral("Abc"));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_));
 }
@@ -99,7 +99,7 @@ void HighDpiTest::ShowsPictureAtScreenRatio() {
   if (!scale.isEmpty()) QCOMPARE(ratio, scale.toDouble());
   // The window's layout stays as stored, in logical pixels.
   QCOMPARE(form_->size(), QSize(867, 443));
-  QCOMPARE(form_->Image2()->size(), QSize(867, 443));
+  QCOMPARE(form_->background()->size(), QSize(867, 443));
   QTRY_VERIFY2_WITH_TIMEOUT(
       PictureDifferences(OnScreen(*form_), ratio).isEmpty(),
       qPrintable(PictureDifferences(OnScreen(*form_), ratio)), 5000);
