@@ -1,7 +1,9 @@
 #include "ui/fixed_look.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDirIterator>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QWidget>
@@ -86,6 +88,12 @@ void FixLook(QWidget* top_level) {
   for (QWidget* child : top_level->findChildren<QWidget*>()) {
     child->setPalette(palette);
   }
+}
+
+void UseMessageFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  QApplication::setFont(font);
 }
 
 }  // namespace window

@@ -1,4 +1,5 @@
-// The colours of the window and its boxes, the same on every desktop.
+// The colours of the window and its boxes and the font of the boxes, the
+// same on every desktop.
 #ifndef TRELVAND_UI_FIXED_LOOK_H_
 #define TRELVAND_UI_FIXED_LOOK_H_
 
@@ -21,6 +22,10 @@ QPalette FixedPalette();
 // palette. The roles the top-level widget sets itself (the window colour of
 // the stored layout) stay as they are and apply to its children too.
 void FixLook(QWidget* top_level);
+
+// Makes "DejaVu Sans" at 12 pixels the application font: the font of both
+// boxes (the window's controls set their own in the stored layout).
+void UseMessageFont();
 
 }  // namespace window
 

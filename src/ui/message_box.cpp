@@ -51,6 +51,22 @@ void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
   widget->setGeometry(QRect(client, widget->size()));
 }
 
+// What both boxes are: described for screen readers, in the fixed look,
+// modal to every window of the program.
+void SetUpBox(QWidget* box) {
+  UseWindowAccessibility();
+  FixLook(box);
+  box->setWindowModality(Qt::ApplicationModal);
+}
+
+// Ctrl+C (or the platform's copy key) copies `text`; Qt's message box does
+// so only on Windows. True when the key was the copy key.
+bool CopiedOnCopyKey(const QKeyEvent* event, const QString& text) {
+  if (!event->matches(QKeySequence::Copy)) return false;
+  QGuiApplication::clipboard()->setText(text);
+  return true;
+}
+
 }  // namespace
 
 PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title,
@@ -58,10 +74,8 @@ PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title,
     : QDialog(parent, kDialogFrame),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
-  UseWindowAccessibility();
-  FixLook(this);
+  SetUpBox(this);
   setWindowTitle(title);
-  setWindowModality(Qt::ApplicationModal);
   text_->setObjectName(QStringLiteral("MessageText"));
   text_->setTextFormat(Qt::PlainText);
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -107,11 +121,7 @@ void PlainMessageBox::Show(QWidget* parent, const QString& title,
 }
 
 void PlainMessageBox::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(text_->text());
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!CopiedOnCopyKey(event, text_->text())) QDialog::keyPressEvent(event);
 }
 
 void PlainMessageBox::showEvent(QShowEvent* event) {
@@ -123,19 +133,12 @@ void PlainMessageBox::showEvent(QShowEvent* event) {
 CriticalMessageBox::CriticalMessageBox(QWidget* parent, const QString& title,
                                        const QString& text)
     : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent) {
-  UseWindowAccessibility();
-  FixLook(this);
+  SetUpBox(this);
   setObjectName(QStringLiteral("ErrorBox"));
-  setWindowModality(Qt::ApplicationModal);
 }
 
 void CriticalMessageBox::keyPressEvent(QKeyEvent* event) {
-  // Qt copies a message box's text only on Windows.
-  if (event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(text());
-    return;
-  }
-  QMessageBox::keyPressEvent(event);
+  if (!CopiedOnCopyKey(event, text())) QMessageBox::keyPressEvent(event);
 }
 
 void CriticalMessageBox::showEvent(QShowEvent* event) {

@@ -21,6 +21,8 @@
 #include <optional>
 
 #include "box_test.h"
+#include "pixel_mismatches.h"
+#include "ui/fixed_look.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/select_on_focus_edit.h"
@@ -141,48 +143,6 @@ std::optional<double> TextContrast(const QImage& image, const QRect& rect,
   return best;
 }
 
-QString Hex(QRgb colour) {
-  return QString::asprintf("%06X", static_cast<unsigned>(colour & 0xffffff));
-}
-
-// Where two grabs of the same size differ: the count, the bounds and the
-// first few pixels.
-QString Differences(const QImage& expected, const QImage& shown) {
-  if (expected.size() != shown.size()) {
-    return QStringLiteral("sizes %1 x %2 and %3 x %4")
-        .arg(expected.width())
-        .arg(expected.height())
-        .arg(shown.width())
-        .arg(shown.height());
-  }
-  int count = 0;
-  QRect bounds;
-  QStringList first;
-  for (int y = 0; y < expected.height(); ++y) {
-    for (int x = 0; x < expected.width(); ++x) {
-      const QRgb a = expected.pixel(x, y);
-      const QRgb b = shown.pixel(x, y);
-      if (a == b) continue;
-      ++count;
-      bounds |= QRect(x, y, 1, 1);
-      if (first.size() < 8) {
-        first << QStringLiteral("(%1, %2) %3 instead of %4")
-                     .arg(x)
-                     .arg(y)
-                     .arg(Hex(b), Hex(a));
-      }
-    }
-  }
-  if (count == 0) return QString();
-  return QStringLiteral("%1 pixels differ within x %2-%3, y %4-%5: %6")
-      .arg(count)
-      .arg(bounds.left())
-      .arg(bounds.right())
-      .arg(bounds.top())
-      .arg(bounds.bottom())
-      .arg(first.join(QStringLiteral("; ")));
-}
-
 }  // namespace
 
 class DesktopSchemesTest : public BoxTest {
@@ -207,7 +167,7 @@ class DesktopSchemesTest : public BoxTest {
 };
 
 void DesktopSchemesTest::initTestCase() {
-  UseMessageFont();
+  window::UseMessageFont();
   // A caret that never blinks looks the same in every grab.
   QGuiApplication::styleHints()->setCursorFlashTime(0);
   default_palette_ = QApplication::palette();
@@ -339,9 +299,20 @@ void DesktopSchemesTest::LooksAsWithDefaultScheme() {
   QCOMPARE(shots.size(), default_shots_.size());
   QStringList wrong;
   for (int i = 0; i < shots.size(); ++i) {
-    const QString differences =
-        Differences(default_shots_[i].image, shots[i].image);
-    if (!differences.isEmpty()) wrong << shots[i].name + ": " + differences;
+    const QImage& expected = default_shots_[i].image;
+    const QImage& shown = shots[i].image;
+    if (expected.size() != shown.size()) {
+      wrong << shots[i].name + QStringLiteral(": sizes %1 x %2 and %3 x %4")
+                                   .arg(expected.width())
+                                   .arg(expected.height())
+                                   .arg(shown.width())
+                                   .arg(shown.height());
+      continue;
+    }
+    const PixelMismatches differences = CompareImages(expected, shown);
+    if (!differences.Empty()) {
+      wrong << shots[i].name + ": " + QString::fromUtf8(differences.Report());
+    }
   }
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
