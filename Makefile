@@ -5,7 +5,8 @@
 #   make bench  the benchmarks (figures printed)
 #   make fuzz   each libFuzzer target (number texts, the extended type) for
 #               FUZZ_SECONDS seconds
-#   make asan   the numeric core's tests under ASan and UBSan
+#   make asan   every test of the core and the window (its suites and the
+#               end-to-end runs) under ASan and UBSan
 #   make package        build/trelvand_<version>_amd64.deb from the release build
 #   make check-package  lintian, desktop entry, metainfo, icons and the
 #                       end-to-end test of the program extracted from it
