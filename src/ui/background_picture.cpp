@@ -55,6 +55,11 @@ struct Rect {
   int left, top, right, bottom;
 };
 
+// The rectangle inside a 1-px outline on `r`.
+constexpr Rect Interior(const Rect& r) {
+  return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
 constexpr Rect kSheet = {19, 18, 847, 424};
 constexpr Rect kPanel = {261, 30, 832, 400};
 // The panel's outline rectangle moved 3 px right and 3 px down.
@@ -391,9 +396,7 @@ void PaintSheetGlow(const Canvas& canvas) {
 void PaintSheet(const Canvas& canvas) {
   canvas.OutlineRect(kSheet, kSheetOutline);
   // The panel covers everything inside its outline.
-  canvas.FillAround(
-      {kSheet.left + 1, kSheet.top + 1, kSheet.right - 1, kSheet.bottom - 1},
-      kPanel, kPaper);
+  canvas.FillAround(Interior(kSheet), kPanel, kPaper);
 }
 
 void PaintPanelShadow(const Canvas& canvas) {
@@ -410,9 +413,7 @@ void PaintPanelShadow(const Canvas& canvas) {
 
 void PaintPanel(const Canvas& canvas) {
   canvas.OutlineRect(kPanel, kPanelOutline);
-  canvas.FillRect(
-      {kPanel.left + 1, kPanel.top + 1, kPanel.right - 1, kPanel.bottom - 1},
-      kPanelFill);
+  canvas.FillRect(Interior(kPanel), kPanelFill);
 }
 
 void PaintTitleStrip(const Canvas& canvas) {
