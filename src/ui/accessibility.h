@@ -9,14 +9,13 @@ namespace window {
 // nothing). What Qt gives on Linux and what changes:
 //   - MainWindow: a plain client ("filler") becomes a frame named by its
 //     caption;
-//   - UserChangeComboBox: Qt names an editable box after its current text; it
-//   is
-//     named by its accessibleName ("Multiplikator") and keeps its text as
-//     its value, its list and edit part as children and opening the list as
-//     an action;
-//   - PlainMessageBox and CriticalMessageBox: a dialog and an alert without the
-//   modal
-//     state get it (the error box also keeps its text as its value).
+//   - UserChangeComboBox: Qt names an editable box after its current text;
+//     it is named by its accessibleName ("Multiplikator") and keeps its text
+//     as its value, its list and edit part as children and opening the list
+//     as an action;
+//   - PlainMessageBox and CriticalMessageBox: a dialog and an alert without
+//     the modal state get it (the error box also keeps its text as its
+//     value).
 // The edits and the buttons need nothing of this: the stored layout names
 // them through the labels' buddies and accessibleName.
 void UseWindowAccessibility();

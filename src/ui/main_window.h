@@ -18,10 +18,10 @@ class QPushButton;
 
 namespace window {
 
-class UserChangeComboBox;
-class SelectOnFocusEdit;
 class ScreenRatioPicture;
+class SelectOnFocusEdit;
 class SelfSizingLabel;
+class UserChangeComboBox;
 
 // The calculator's window. Its controls come from the stored layout
 // (main_window.ui), which also wires their events to the handlers below; the

@@ -38,9 +38,8 @@ const QString kTitle = QStringLiteral("Abc");
 
 QString InvalidInputBox(int position) {
   return QStringLiteral(
-             "PlainMessageBox, no icon, \"Abc\", [OK]: Error, invalid input "
-             "data "
-             "[%1] !")
+             "PlainMessageBox, no icon, \"Abc\", [OK]: "
+             "Error, invalid input data [%1] !")
       .arg(position);
 }
 
