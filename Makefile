@@ -5,7 +5,8 @@
 #   make bench  the benchmarks (figures printed)
 #   make fuzz   each libFuzzer target (number texts, the extended type) for
 #               FUZZ_SECONDS seconds
-#   make asan   the numeric core's tests under ASan and UBSan
+#   make asan   every test of the core and the window (its suites and the
+#               end-to-end runs) under ASan and UBSan
 #   make x87-oracle  the extended type against the x87 unit, ORACLE_PAIRS
 #               operand pairs per operation (10^9; the normal run takes 10^7)
 #   make package        build/trelvand_<version>_amd64.deb from the release build

@@ -36,4 +36,10 @@ std::optional<std::string> MultiplierText(Extended reactance, int item_index) {
   return text;
 }
 
+std::vector<std::string> DisplayUnitNames() {
+  std::vector<std::string> names;
+  for (const DisplayUnit& unit : kDisplayUnits) names.emplace_back(unit.text);
+  return names;
+}
+
 }  // namespace calc

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/extended.h"
 
@@ -21,6 +22,10 @@ namespace calc {
 // Throws FloatError (kOverflow) for "mOhm" with a finite reactance above
 // about 1.19e4929; an infinite reactance stays infinite without a fault.
 std::optional<std::string> MultiplierText(Extended reactance, int item_index);
+
+// The units of the table in the order of their item indexes 1, 2, ...:
+// "mOhm", "Ohm", "KOhm", "MOhm". The box lists them after "[OFF]".
+std::vector<std::string> DisplayUnitNames();
 
 }  // namespace calc
 

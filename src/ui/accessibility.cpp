@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "ui/main_window.h"
 #include "ui/message_box.h"
-#include "ui/tcombobox.h"
-#include "ui/unit3.h"
+#include "ui/user_change_combo_box.h"
 
 namespace window {
 
@@ -43,7 +43,7 @@ class TopLevelAccessible : public QAccessibleWidget {
 // description of a combo box.
 class ComboBoxAccessible : public QAccessibleWidget {
  public:
-  explicit ComboBoxAccessible(TComboBox* box)
+  explicit ComboBoxAccessible(UserChangeComboBox* box)
       : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
   QString text(QAccessible::Text t) const override {
@@ -94,23 +94,28 @@ class ComboBoxAccessible : public QAccessibleWidget {
   }
 
  private:
-  TComboBox* box() const { return static_cast<TComboBox*>(widget()); }
+  UserChangeComboBox* box() const {
+    return static_cast<UserChangeComboBox*>(widget());
+  }
 };
 
 QAccessibleInterface* Describe(const QString& class_name, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
-  if (class_name == QLatin1String(TForm1::staticMetaObject.className())) {
+  if (class_name == QLatin1String(MainWindow::staticMetaObject.className())) {
     return new TopLevelAccessible(widget, QAccessible::Window);
   }
-  if (class_name == QLatin1String(TMessageBox::staticMetaObject.className())) {
+  if (class_name ==
+      QLatin1String(PlainMessageBox::staticMetaObject.className())) {
     return new TopLevelAccessible(widget, QAccessible::Dialog);
   }
-  if (class_name == QLatin1String(TErrorBox::staticMetaObject.className())) {
+  if (class_name ==
+      QLatin1String(CriticalMessageBox::staticMetaObject.className())) {
     return new TopLevelAccessible(widget, QAccessible::AlertMessage);
   }
-  if (class_name == QLatin1String(TComboBox::staticMetaObject.className())) {
-    return new ComboBoxAccessible(static_cast<TComboBox*>(widget));
+  if (class_name ==
+      QLatin1String(UserChangeComboBox::staticMetaObject.className())) {
+    return new ComboBoxAccessible(static_cast<UserChangeComboBox*>(widget));
   }
   return nullptr;
 }

@@ -7,14 +7,15 @@ namespace window {
 // Makes Qt describe the program's own widgets as a screen reader needs
 // them; called by each of them before it can be asked (more calls do
 // nothing). What Qt gives on Linux and what changes:
-//   - TForm1: a plain client ("filler") becomes a frame named by its
+//   - MainWindow: a plain client ("filler") becomes a frame named by its
 //     caption;
-//   - TComboBox: Qt names an editable box after its current text; it is
-//     named by its accessibleName ("Multiplikator") and keeps its text as
-//     its value, its list and edit part as children and opening the list as
-//     an action;
-//   - TMessageBox and TErrorBox: a dialog and an alert without the modal
-//     state get it (the error box also keeps its text as its value).
+//   - UserChangeComboBox: Qt names an editable box after its current text;
+//     it is named by its accessibleName ("Multiplikator") and keeps its text
+//     as its value, its list and edit part as children and opening the list
+//     as an action;
+//   - PlainMessageBox and CriticalMessageBox: a dialog and an alert without
+//     the modal state get it (the error box also keeps its text as its
+//     value).
 // The edits and the buttons need nothing of this: the stored layout names
 // them through the labels' buddies and accessibleName.
 void UseWindowAccessibility();

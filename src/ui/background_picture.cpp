@@ -55,6 +55,11 @@ struct Rect {
   int left, top, right, bottom;
 };
 
+// The rectangle inside a 1-px outline on `r`.
+constexpr Rect Interior(const Rect& r) {
+  return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
 constexpr Rect kSheet = {19, 18, 847, 424};
 constexpr Rect kPanel = {261, 30, 832, 400};
 // The panel's outline rectangle moved 3 px right and 3 px down.
@@ -337,73 +342,80 @@ int ShadowClass(int pos, int first, int last) {
   return std::max(kShadowEdgeClass + 1 - place, 0);
 }
 
-// Step 2.  Only pixels outside the sheet's outline are painted: the sheet
-// covers everything else in the next step.  The darkness is looked up per
-// row for each of the few column classes, not divided out per pixel.
-void PaintSheetGlow(const Canvas& canvas) {
-  const Rect reach = {kSheet.left - kGlowReach, kSheet.top - kGlowReach,
-                      kSheet.right + kGlowReach, kSheet.bottom + kGlowReach};
-  static_assert(
-      kSheet.left - kGlowReach >= 0 && kSheet.right + kGlowReach < kWidth &&
-          kSheet.top - kGlowReach >= 0 && kSheet.bottom + kGlowReach < kHeight,
-      "the glow fits the canvas");
+// A soft edge around `rect`: every pixel within `reach` of it on both axes,
+// except those of `covered` (which a later step paints over), becomes the
+// grey level `level` minus the darkness of its two classes: the product of
+// `darkness[class_of(x)]` and `darkness[class_of(y)]` divided by the full
+// darkness `darkness[0]`, rounded. `covered` lies inside the reach. The
+// darkness is looked up per row for each of the few column classes, not
+// divided out per pixel.
+template <std::size_t N, typename ClassOf>
+void PaintSoftEdge(const Canvas& canvas, const Rect& rect, int reach,
+                   const Rect& covered, const int (&darkness)[N], int level,
+                   ClassOf class_of) {
+  const Rect area = {rect.left - reach, rect.top - reach, rect.right + reach,
+                     rect.bottom + reach};
+  Q_ASSERT(area.left >= 0 && area.right < kWidth && area.top >= 0 &&
+           area.bottom < kHeight);
+  Q_ASSERT(area.left < covered.left && covered.right < area.right);
   std::array<std::uint8_t, kWidth> column_class{};
-  for (int x = reach.left; x <= reach.right; ++x) {
+  for (int x = area.left; x <= area.right; ++x) {
     column_class[x] =
-        static_cast<std::uint8_t>(GlowClass(x, kSheet.left, kSheet.right));
+        static_cast<std::uint8_t>(class_of(x, rect.left, rect.right));
   }
-  for (int y = reach.top; y <= reach.bottom; ++y) {
-    const int down = kGlowDarkness[GlowClass(y, kSheet.top, kSheet.bottom)];
-    std::array<QRgb, kGlowClasses> grey{};
-    for (int c = 0; c < kGlowClasses; ++c) {
-      grey[c] = Grey(kBackgroundLevel -
-                     RoundedQuotient(kGlowDarkness[c] * down, kGlowFull));
+  for (int y = area.top; y <= area.bottom; ++y) {
+    const int down = darkness[class_of(y, rect.top, rect.bottom)];
+    std::array<QRgb, N> grey{};
+    for (std::size_t c = 0; c < N; ++c) {
+      grey[c] = Grey(level - RoundedQuotient(darkness[c] * down, darkness[0]));
     }
     QRgb* row = canvas.Row(y);
-    const bool beside = y >= kSheet.top && y <= kSheet.bottom;
-    for (int x = reach.left; x <= reach.right; ++x) {
-      if (beside && x == kSheet.left) x = kSheet.right + 1;
+    const bool beside = y >= covered.top && y <= covered.bottom;
+    for (int x = area.left; x <= area.right; ++x) {
+      if (beside && x == covered.left) x = covered.right + 1;
       row[x] = grey[column_class[x]];
     }
   }
 }
 
-// Step 4.  The panel is painted over the shadow in the next step, so only
-// the part of the shadow outside the panel's rectangle is computed.
+void PaintBackground(const Canvas& canvas) {
+  // The sheet covers everything inside its outline.
+  canvas.FillAround({0, 0, kWidth - 1, kHeight - 1}, kSheet, kBackground);
+}
+
+void PaintSheetGlow(const Canvas& canvas) {
+  static_assert(
+      kSheet.left - kGlowReach >= 0 && kSheet.right + kGlowReach < kWidth &&
+          kSheet.top - kGlowReach >= 0 && kSheet.bottom + kGlowReach < kHeight,
+      "the glow fits the canvas");
+  // Only pixels outside the sheet's outline glow: the sheet covers the rest.
+  PaintSoftEdge(canvas, kSheet, kGlowReach, kSheet, kGlowDarkness,
+                kBackgroundLevel, GlowClass);
+}
+
+void PaintSheet(const Canvas& canvas) {
+  canvas.OutlineRect(kSheet, kSheetOutline);
+  // The panel covers everything inside its outline.
+  canvas.FillAround(Interior(kSheet), kPanel, kPaper);
+}
+
 void PaintPanelShadow(const Canvas& canvas) {
-  const Rect reach = {kShadow.left - kShadowReach, kShadow.top - kShadowReach,
-                      kShadow.right + kShadowReach,
-                      kShadow.bottom + kShadowReach};
   static_assert(kShadow.left - kShadowReach > kSheet.left &&
                     kShadow.right + kShadowReach < kSheet.right &&
                     kShadow.top - kShadowReach > kSheet.top &&
                     kShadow.bottom + kShadowReach < kSheet.bottom,
                 "the shadow falls on the sheet's white");
-  std::array<std::uint8_t, kWidth> column_class{};
-  for (int x = reach.left; x <= reach.right; ++x) {
-    column_class[x] =
-        static_cast<std::uint8_t>(ShadowClass(x, kShadow.left, kShadow.right));
-  }
-  for (int y = reach.top; y <= reach.bottom; ++y) {
-    const int down =
-        kShadowDarkness[ShadowClass(y, kShadow.top, kShadow.bottom)];
-    // Where the darkness rounds to 0 the pixel keeps the sheet's white,
-    // which is the same as FF minus 0.
-    std::array<QRgb, kShadowClasses> grey{};
-    for (int c = 0; c < kShadowClasses; ++c) {
-      grey[c] = Grey(kPaperLevel -
-                     RoundedQuotient(kShadowDarkness[c] * down, kShadowFull));
-    }
-    QRgb* row = canvas.Row(y);
-    const bool beside = y >= kPanel.top && y <= kPanel.bottom;
-    for (int x = reach.left; x <= reach.right; ++x) {
-      if (beside && x == kPanel.left) x = kPanel.right + 1;
-      row[x] = grey[column_class[x]];
-    }
-  }
+  // Where the darkness rounds to 0 the pixel keeps the sheet's white, which
+  // is the same as FF minus 0; the panel covers the shadow under it.
+  PaintSoftEdge(canvas, kShadow, kShadowReach, kPanel, kShadowDarkness,
+                kPaperLevel, ShadowClass);
 }
 
-// Step 6.
+void PaintPanel(const Canvas& canvas) {
+  canvas.OutlineRect(kPanel, kPanelOutline);
+  canvas.FillRect(Interior(kPanel), kPanelFill);
+}
+
 void PaintTitleStrip(const Canvas& canvas) {
   canvas.OutlineRect(kTitleStrip, kStripOutline);
   // The ring inside the outline keeps the panel's fill.
@@ -442,10 +454,15 @@ void DrawInk(const Canvas& canvas, const Stroke (&strokes)[S],
   }
 }
 
-// Steps 7 and 9.
+// The inductor sketch is the capacitor sketch's circuit moved, with a coil in
+// place of the capacitor.
 void PaintCapacitorSketch(const Canvas& canvas) {
   DrawInk(canvas, kCircuitStrokes, kCircuitGlyphs, 0, 0);
   DrawInk(canvas, kCapacitorStrokes, kCapacitorGlyphs, 0, 0);
+}
+
+void PaintCapacitiveFormula(const Canvas& canvas) {
+  DrawInk(canvas, kCapacitiveFormulaStrokes, kCapacitiveFormulaGlyphs, 0, 0);
 }
 
 void PaintInductorSketch(const Canvas& canvas) {
@@ -461,31 +478,30 @@ void PaintInductorSketch(const Canvas& canvas) {
   }
 }
 
+void PaintInductiveFormula(const Canvas& canvas) {
+  DrawInk(canvas, kInductiveFormulaStrokes, kInductiveFormulaGlyphs, 0, 0);
+}
+
 }  // namespace
 
 QImage PaintBackgroundPicture() {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   const Canvas canvas(image);
 
-  // The ten steps in their order.  A step leaves out what a later step
-  // covers completely (the background under the sheet, the sheet under the
-  // panel), so that most pixels are written once.
-  canvas.FillAround({0, 0, kWidth - 1, kHeight - 1}, kSheet, kBackground);
+  // The ten elements from the bottom up, each painted over the ones before.
+  // A step leaves out what a later one covers completely (the background
+  // under the sheet, the sheet under the panel), so that most pixels are
+  // written once.
+  PaintBackground(canvas);
   PaintSheetGlow(canvas);
-  canvas.OutlineRect(kSheet, kSheetOutline);
-  canvas.FillAround(
-      {kSheet.left + 1, kSheet.top + 1, kSheet.right - 1, kSheet.bottom - 1},
-      kPanel, kPaper);
+  PaintSheet(canvas);
   PaintPanelShadow(canvas);
-  canvas.OutlineRect(kPanel, kPanelOutline);
-  canvas.FillRect(
-      {kPanel.left + 1, kPanel.top + 1, kPanel.right - 1, kPanel.bottom - 1},
-      kPanelFill);
+  PaintPanel(canvas);
   PaintTitleStrip(canvas);
   PaintCapacitorSketch(canvas);
-  DrawInk(canvas, kCapacitiveFormulaStrokes, kCapacitiveFormulaGlyphs, 0, 0);
+  PaintCapacitiveFormula(canvas);
   PaintInductorSketch(canvas);
-  DrawInk(canvas, kInductiveFormulaStrokes, kInductiveFormulaGlyphs, 0, 0);
+  PaintInductiveFormula(canvas);
   return image;
 }
 

@@ -1,12 +1,15 @@
 #include "ui/fixed_look.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDirIterator>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
-#include <cstdint>
-#include <iterator>
+#include <memory>
 
 namespace window {
 
@@ -16,58 +19,35 @@ namespace {
 // (the Windows program; a Linux system has them installed): loaded as the
 // application object starts, before any window or box exists.
 void LoadCarriedFonts() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    return;
   QDirIterator fonts(QStringLiteral(":/fonts"), QDir::Files);
   while (fonts.hasNext()) QFontDatabase::addApplicationFont(fonts.next());
 }
 Q_COREAPP_STARTUP_FUNCTION(LoadCarriedFonts)
 
-struct RoleColours {
-  QPalette::ColorRole role;
-  std::uint32_t active;    // AARRGGBB, also the inactive colour
-  std::uint32_t disabled;  // AARRGGBB
-};
-
-// Qt's light default palette as Qt 6 draws it without a desktop scheme
-// (read from QApplication::palette() on the offscreen platform), apart from
-// the Highlight, which was 308CC6: white on it is 3.7:1.
-constexpr RoleColours kColours[] = {
-    {QPalette::WindowText, 0xff000000, 0xffbebebe},
-    {QPalette::Button, 0xffefefef, 0xffefefef},
-    {QPalette::Light, 0xffffffff, 0xffffffff},
-    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
-    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
-    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
-    {QPalette::Text, 0xff000000, 0xffbebebe},
-    {QPalette::BrightText, 0xffffffff, 0xffffffff},
-    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
-    {QPalette::Base, 0xffffffff, 0xffefefef},
-    {QPalette::Window, 0xffefefef, 0xffefefef},
-    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
-    {QPalette::Highlight, 0xff006ac4, 0xff919191},
-    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
-    {QPalette::Link, 0xff0000ff, 0xff0000ff},
-    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
-    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
-    {QPalette::NoRole, 0xff000000, 0xff000000},
-    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
-    {QPalette::ToolTipText, 0xff000000, 0xff000000},
-    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
-};
-static_assert(std::size(kColours) == QPalette::NColorRoles,
-              "every colour role has its colours");
+// The selection colour of the active and inactive groups (header).
+constexpr QRgb kSelection = 0xff006ac4;
 
 }  // namespace
 
 QPalette FixedPalette() {
+  // Fusion's own palette, not the application's, which a desktop scheme
+  // sets. Every role of every group is set here: a role left unset would be
+  // taken from the desktop where a widget inherits its palette.
+  const std::unique_ptr<QStyle> fusion(
+      QStyleFactory::create(QStringLiteral("Fusion")));
+  const QPalette standard = fusion->standardPalette();
   QPalette palette;
-  for (const RoleColours& colours : kColours) {
-    const QColor active = QColor::fromRgba(colours.active);
-    palette.setColor(QPalette::Active, colours.role, active);
-    palette.setColor(QPalette::Inactive, colours.role, active);
-    palette.setColor(QPalette::Disabled, colours.role,
-                     QColor::fromRgba(colours.disabled));
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto colour_role = static_cast<QPalette::ColorRole>(role);
+      palette.setColor(group, colour_role, standard.color(group, colour_role));
+    }
   }
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(kSelection));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(kSelection));
   return palette;
 }
 
@@ -86,6 +66,12 @@ void FixLook(QWidget* top_level) {
   for (QWidget* child : top_level->findChildren<QWidget*>()) {
     child->setPalette(palette);
   }
+}
+
+void UseMessageFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  QApplication::setFont(font);
 }
 
 }  // namespace window

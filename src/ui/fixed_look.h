@@ -1,4 +1,5 @@
-// The colours of the window and its boxes, the same on every desktop.
+// The colours of the window and its boxes and the font of the boxes, the
+// same on every desktop.
 #ifndef TRELVAND_UI_FIXED_LOOK_H_
 #define TRELVAND_UI_FIXED_LOOK_H_
 
@@ -8,8 +9,8 @@ namespace window {
 
 // The palette every control of the program is drawn with, whatever scheme
 // the desktop sets: black text on white edit faces, EFEFEF window and button
-// faces with their light and dark edges. It is Qt's light default palette
-// except for the selection: white on 006AC4, the home platform's selection
+// faces with their light and dark edges. It is the Fusion style's standard
+// palette (Qt's light default) except for the selection: white on 006AC4, the home platform's selection
 // blue 0078D7 darkened until every row of the gradient that the style draws
 // for the selected item of a list (006ECA at its lightest) keeps white text
 // at a contrast of at least 4.5:1. (The edits select in 0077D6, flat, set by
@@ -21,6 +22,10 @@ QPalette FixedPalette();
 // palette. The roles the top-level widget sets itself (the window colour of
 // the stored layout) stay as they are and apply to its children too.
 void FixLook(QWidget* top_level);
+
+// Makes "DejaVu Sans" at 12 pixels the application font: the font of both
+// boxes (the window's controls set their own in the stored layout).
+void UseMessageFont();
 
 }  // namespace window
 

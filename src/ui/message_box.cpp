@@ -51,17 +51,31 @@ void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
   widget->setGeometry(QRect(client, widget->size()));
 }
 
+// What both boxes are: described for screen readers, in the fixed look,
+// modal to every window of the program.
+void SetUpBox(QWidget* box) {
+  UseWindowAccessibility();
+  FixLook(box);
+  box->setWindowModality(Qt::ApplicationModal);
+}
+
+// Ctrl+C (or the platform's copy key) copies `text`; Qt's message box does
+// so only on Windows. True when the key was the copy key.
+bool CopiedOnCopyKey(const QKeyEvent* event, const QString& text) {
+  if (!event->matches(QKeySequence::Copy)) return false;
+  QGuiApplication::clipboard()->setText(text);
+  return true;
+}
+
 }  // namespace
 
-TMessageBox::TMessageBox(QWidget* parent, const QString& title,
-                         const QString& text)
+PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title,
+                                 const QString& text)
     : QDialog(parent, kDialogFrame),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
-  UseWindowAccessibility();
-  FixLook(this);
+  SetUpBox(this);
   setWindowTitle(title);
-  setWindowModality(Qt::ApplicationModal);
   text_->setObjectName(QStringLiteral("MessageText"));
   text_->setTextFormat(Qt::PlainText);
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -100,44 +114,34 @@ TMessageBox::TMessageBox(QWidget* parent, const QString& title,
   ok_->setFocus();
 }
 
-void TMessageBox::Show(QWidget* parent, const QString& title,
-                       const QString& text) {
-  TMessageBox box(parent, title, text);
+void PlainMessageBox::Show(QWidget* parent, const QString& title,
+                           const QString& text) {
+  PlainMessageBox box(parent, title, text);
   box.exec();
 }
 
-void TMessageBox::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(text_->text());
-    return;
-  }
-  QDialog::keyPressEvent(event);
+void PlainMessageBox::keyPressEvent(QKeyEvent* event) {
+  if (!CopiedOnCopyKey(event, text_->text())) QDialog::keyPressEvent(event);
 }
 
-void TMessageBox::showEvent(QShowEvent* event) {
+void PlainMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // On the screen, not on the parent window as a dialog would be.
   CentreOnScreen(this, ScreenOf(parentWidget()), parentWidget());
 }
 
-TErrorBox::TErrorBox(QWidget* parent, const QString& title, const QString& text)
+CriticalMessageBox::CriticalMessageBox(QWidget* parent, const QString& title,
+                                       const QString& text)
     : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent) {
-  UseWindowAccessibility();
-  FixLook(this);
+  SetUpBox(this);
   setObjectName(QStringLiteral("ErrorBox"));
-  setWindowModality(Qt::ApplicationModal);
 }
 
-void TErrorBox::keyPressEvent(QKeyEvent* event) {
-  // Qt copies a message box's text only on Windows.
-  if (event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(text());
-    return;
-  }
-  QMessageBox::keyPressEvent(event);
+void CriticalMessageBox::keyPressEvent(QKeyEvent* event) {
+  if (!CopiedOnCopyKey(event, text())) QMessageBox::keyPressEvent(event);
 }
 
-void TErrorBox::showEvent(QShowEvent* event) {
+void CriticalMessageBox::showEvent(QShowEvent* event) {
   // Once more as the box is shown: set in the constructor alone, the OK
   // button drew its default frame in the application's highlight colour.
   FixLook(this);
@@ -148,7 +152,7 @@ void TErrorBox::showEvent(QShowEvent* event) {
 }
 
 void ShowErrorBox(QWidget* parent, const QString& title, const QString& text) {
-  TErrorBox box(parent, title, text);
+  CriticalMessageBox box(parent, title, text);
   box.exec();
 }
 

@@ -20,11 +20,11 @@ namespace window {
 // width of the letters A-Z and a-z and h their height, margins of 2w at the
 // sides and h above and below, 1.25h between text and button, a button
 // 1.75h high and max(12.5w, caption + 8) wide.
-class TMessageBox : public QDialog {
+class PlainMessageBox : public QDialog {
   Q_OBJECT
 
  public:
-  TMessageBox(QWidget* parent, const QString& title, const QString& text);
+  PlainMessageBox(QWidget* parent, const QString& title, const QString& text);
 
   // Shows the box and returns when the user has closed it.
   static void Show(QWidget* parent, const QString& title, const QString& text);
@@ -42,11 +42,12 @@ class TMessageBox : public QDialog {
 // which a fault that escaped a handler is reported: modal to every window of
 // the program and centred on the screen of the active window; Ctrl+C copies
 // the text.
-class TErrorBox : public QMessageBox {
+class CriticalMessageBox : public QMessageBox {
   Q_OBJECT
 
  public:
-  TErrorBox(QWidget* parent, const QString& title, const QString& text);
+  CriticalMessageBox(QWidget* parent, const QString& title,
+                     const QString& text);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -5,14 +5,14 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QFont>
 #include <cstdio>
 #include <optional>
 
 #include "icons/application_icon.h"
 #include "ui/application_title.h"
 #include "ui/display_failure.h"
-#include "ui/unit3.h"
+#include "ui/fixed_look.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -106,12 +106,9 @@ int main(int argc, char* argv[]) {
   // The controls are drawn by the same style whatever the desktop asks for;
   // the window and its boxes set their colours themselves.
   QApplication::setStyle(QStringLiteral("Fusion"));
-  // The message font of both boxes, the same on every machine.
-  QFont message_font(QStringLiteral("DejaVu Sans"));
-  message_font.setPixelSize(12);
-  QApplication::setFont(message_font);
+  window::UseMessageFont();
 
-  window::TForm1 Form1(title);
-  Form1.show();
+  window::MainWindow main_window(title);
+  main_window.show();
   return QApplication::exec();
 }

@@ -7,6 +7,11 @@ namespace window {
 
 namespace {
 
+// Written out here rather than taken from QStringEncoder("windows-1252"):
+// Qt 6.4 knows that name only through ICU, which the Windows build's Qt
+// lacks (measured: valid on Debian's Qt, invalid under the Windows build,
+// where the encoder would write nothing).
+//
 // The code points of the bytes 0x80 to 0x9F; 0 where the code page leaves
 // the byte undefined. The other bytes stand for the code point of their own
 // value.

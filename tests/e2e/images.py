@@ -2,10 +2,17 @@
 comparison pixel for pixel outside a rectangle that may legitimately differ.
 
 An Image is width, height and bytes of packed RGB, 3 bytes a pixel, rows top
-to bottom. Only the Python standard library is used.
+to bottom. Only the Python standard library is used, and the XPM reader of
+assets/make_icons.py, which makes the icons that the test checks.
 """
 
+import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "assets"))
+import make_icons  # noqa: E402
 
 
 class Image:
@@ -164,24 +171,10 @@ def compare(expected, actual, excluded, max_samples=12):
 
 
 def read_xpm(text):
-    """An XPM image whose colours are all written "c #RRGGBB", as MAINICON
-    is; anything else is refused."""
-    import re
-    strings = re.findall(r'"([^"]*)"', re.sub(r"/\*.*?\*/", "", text, flags=re.S))
-    width, height, colours, per_pixel = (int(v) for v in strings[0].split()[:4])
-    palette = {}
-    for line in strings[1:1 + colours]:
-        colour = line[per_pixel:].split()
-        if colour[0] != "c" or not colour[1].startswith("#") or len(colour[1]) != 7:
-            raise ValueError(f"unsupported XPM colour line {line!r}")
-        palette[line[:per_pixel]] = bytes.fromhex(colour[1][1:])
-    rgb = bytearray()
-    for line in strings[1 + colours:1 + colours + height]:
-        if len(line) != width * per_pixel:
-            raise ValueError(f"XPM row of {len(line)} characters")
-        for i in range(0, len(line), per_pixel):
-            rgb += palette[line[i:i + per_pixel]]
-    return Image(width, height, rgb)
+    """An XPM image as the icon set's maker reads it (make_icons.read_xpm:
+    every colour written "c #RRGGBB", anything else refused)."""
+    width, height, rows = make_icons.read_xpm(text)
+    return Image(width, height, bytes(c for row in rows for px in row for c in px))
 
 
 def read_png(data):

@@ -71,14 +71,14 @@ WINDOW_ICON_SIZES = window_icon_sizes()
 # Client positions of the controls from the window's stored layout:
 # (left, top, width, height). The edits take their height from their font,
 # which the stored layout makes 26.
-EDIT4 = (450, 94, 200, 26)
-EDIT5 = (450, 147, 200, 26)
-EDIT7 = (450, 232, 200, 26)
-LABEL10 = (656, 98, 20, 18)    # "Hz"
-LABEL11 = (656, 151, 30, 18)   # "F/H"
-GROUPBOX1 = (705, 94, 111, 115)
-GROUPBOX2 = (705, 233, 111, 115)
-RESULT_FIELD_POINT = (550, 245)  # inside Edit7, right of any result text
+FREQUENCY_EDIT = (450, 94, 200, 26)
+COMPONENT_EDIT = (450, 147, 200, 26)
+RESULT_EDIT = (450, 232, 200, 26)
+FREQUENCY_UNIT_LABEL = (656, 98, 20, 18)    # "Hz"
+COMPONENT_UNIT_LABEL = (656, 151, 30, 18)   # "F/H"
+XC_FRAME = (705, 94, 111, 115)
+XL_FRAME = (705, 233, 111, 115)
+RESULT_FIELD_POINT = (550, 245)  # in the result edit, past any result text
 
 # Every control, and every label at any width its texts give it, lies in
 # this rectangle (x0, y0, x1, y1, ends included); elsewhere the client area
@@ -304,18 +304,21 @@ class WindowTest:
             return f"{counts.most_common(1)[0][0]:06X}"
 
         for name, rect, colour in (
-                ("Edit4", EDIT4, EDIT_COLOUR), ("Edit5", EDIT5, EDIT_COLOUR),
-                ("Edit7 (result)", EDIT7, RESULT_COLOUR),
-                ("Label10 (Hz)", LABEL10, WINDOW_COLOUR),
-                ("Label11 (F/H)", LABEL11, WINDOW_COLOUR),
-                ("GroupBox1 (XC:)", GROUPBOX1, WINDOW_COLOUR),
-                ("GroupBox2 (XL:)", GROUPBOX2, WINDOW_COLOUR)):
+                ("frequency edit", FREQUENCY_EDIT, EDIT_COLOUR),
+                ("component edit", COMPONENT_EDIT, EDIT_COLOUR),
+                ("result edit", RESULT_EDIT, RESULT_COLOUR),
+                ("frequency unit label (Hz)", FREQUENCY_UNIT_LABEL,
+                 WINDOW_COLOUR),
+                ("component unit label (F/H)", COMPONENT_UNIT_LABEL,
+                 WINDOW_COLOUR),
+                ("XC frame", XC_FRAME, WINDOW_COLOUR),
+                ("XL frame", XL_FRAME, WINDOW_COLOUR)):
             self.check_equal(main_colour(rect), f"{colour:06X}",
                              f"background colour of {name}")
 
     def result(self):
-        """The text of the result field Edit7, read through the clipboard. The
-        click gives Edit7 the focus; the tab order goes on from there."""
+        """The text of the result edit, read through the clipboard. The click
+        gives the result edit the focus; the tab order goes on from there."""
         x.click(self.main, *RESULT_FIELD_POINT)
         return x.copied_by("ctrl+a", "ctrl+c")
 
@@ -540,29 +543,32 @@ class WindowTest:
                    f"{screen_width}x{screen_height}")
 
     def calculations(self):
-        # The focus starts in Edit4 with "50" selected, so typing replaces
-        # it; Tab selects "100u" in Edit5 and typing replaces that too.
-        # Tab order: Edit4, Edit5, ComboBox2, Edit7, Button2 (XC), Button1 (XL).
+        # The focus starts in the frequency edit with "50" selected, so typing
+        # replaces it; Tab selects "100u" in the component edit and typing
+        # replaces that too. Tab order: frequency edit, component edit, unit
+        # box, result edit, XC button, XL button.
         x.wait_for_focus(self.main, "the main window at start")
         x.type_text("1000")
         x.keys("Tab")
         x.type_text("4u7")
-        x.keys("Tab", "Tab", "Tab", "Return")  # to Button2 (XC), pressed
+        x.keys("Tab", "Tab", "Tab", "Return")  # to the XC button, pressed
         # 1 / (2 pi * 1000 Hz * 4.7 uF) = 33.8627...; "501000" or "100u4u7"
         # left in the fields would give another result or a message box.
         self.check_equal(self.result(), "33.863 Ohm",
-                         "XC of 1000 and 4u7 (typed; Tab to Button2; Enter)")
+                         "XC of 1000 and 4u7 (typed; Tab to the XC button; Enter)")
 
-        # Backwards from Edit7, wrapping around: ComboBox2, Edit5, Edit4,
-        # Button1 (XL); Space presses it.  2 pi * 1000 * 4.7e-6 = 0.02953...
+        # Backwards from the result edit, wrapping around: unit box, component
+        # edit, frequency edit, XL button; Space presses it.
+        # 2 pi * 1000 * 4.7e-6 = 0.02953...
         x.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space")
         self.check_equal(self.result(), "0.030 Ohm",
-                         "XL of 1000 and 4u7 (Shift+Tab around to Button1; Space)")
+                         "XL of 1000 and 4u7 (Shift+Tab around to the XL button; Space)")
         self.check_result_field_name("Trelvand XL:")
 
-        # Forwards from Edit7, wrapping around to Edit4. A non-ASCII text
-        # cannot be typed reliably, so "100µ" is pasted over the selected
-        # text of Edit5. The µ is no prefix letter: position 4 is rejected.
+        # Forwards from the result edit, wrapping around to the frequency
+        # edit. A non-ASCII text cannot be typed reliably, so "100µ" is pasted
+        # over the selected text of the component edit. The µ is no prefix
+        # letter: position 4 is rejected.
         x.keys("Tab", "Tab", "Tab")
         x.type_text("50")
         x.keys("Tab")
@@ -574,7 +580,7 @@ class WindowTest:
         # Both inputs unusable: two message boxes in turn, then "Error".
         x.keys("Tab", "Tab", "Tab")
         x.type_text("5 0")
-        x.keys("Tab", "Tab", "Tab", "Tab", "Tab", "Return")  # to Button1 (XL)
+        x.keys("Tab", "Tab", "Tab", "Tab", "Tab", "Return")  # to the XL button
         self.message_boxes(invalid_input(2), invalid_input(4))
         self.check_equal(self.result(), "Error", "result after two message boxes")
 
@@ -588,23 +594,23 @@ class WindowTest:
 
         # An overflow of the XL product: the error box; the result field keeps
         # what it showed, and the window goes on working.
-        x.keys("Tab", "Tab", "Tab")  # from Edit7 around to Edit4
+        x.keys("Tab", "Tab", "Tab")  # from the result edit around to the frequency edit
         x.type_text("1e4000")
         x.keys("Tab")
         x.type_text("1e1000")
-        x.keys("Tab", "Tab", "Tab", "Tab", "Return")  # to Button1 (XL)
+        x.keys("Tab", "Tab", "Tab", "Tab", "Return")  # to the XL button
         self.error_box("Gleitkommaüberlauf.")
         self.check_equal(self.result(), "0.031 Ohm", "result after the error box")
         x.keys("Tab", "Tab", "Tab")
         x.type_text("50")
         x.keys("Tab")
         x.type_text("100u")
-        x.keys("Tab", "Tab", "Tab", "Return")  # to Button2 (XC)
+        x.keys("Tab", "Tab", "Tab", "Return")  # to the XC button
         self.check_equal(self.result(), "31.831 Ohm", "XC of 50 and 100u after the fault")
 
         # The unit box, from the keyboard with its list closed: each arrow
         # key chooses the next item and rewrites the result in its unit.
-        x.keys("shift+Tab", "Down")  # from Edit7 back to ComboBox2; "KOhm"
+        x.keys("shift+Tab", "Down")  # from the result edit back to the unit box; "KOhm"
         self.check_equal(self.result(), "0.032 KOhm", "the result in KOhm (Down in the unit box)")
         x.keys("shift+Tab", "Up", "Up")  # "Ohm", then "mOhm"
         self.check_equal(self.result(), "31830.989 mOhm",

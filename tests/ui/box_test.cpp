@@ -1,16 +1,10 @@
 #include "box_test.h"
 
-#include <QApplication>
-#include <QFont>
 #include <QTest>
 
-void BoxTest::UseMessageFont() {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(12);
-  QApplication::setFont(font);
-}
+#include "ui/fixed_look.h"
 
-void BoxTest::initTestCase() { UseMessageFont(); }
+void BoxTest::initTestCase() { window::UseMessageFont(); }
 
 void BoxTest::init() {
   watch_ = std::make_unique<BoxWatch>();

@@ -1,7 +1,8 @@
 // The fixture of the window suites that bring up modal boxes: the message
-// font the program sets, and for every test a fresh BoxWatch that closes
-// and records the boxes. A box that a test did not take from the watch
-// fails that test in cleanup().
+// font the program sets (window::UseMessageFont; a suite with an
+// initTestCase() of its own calls it there), and for every test a fresh
+// BoxWatch that closes and records the boxes. A box that a test did not take
+// from the watch fails that test in cleanup().
 #ifndef TRELVAND_TESTS_UI_BOX_TEST_H_
 #define TRELVAND_TESTS_UI_BOX_TEST_H_
 
@@ -20,9 +21,6 @@ class BoxTest : public QObject {
   virtual void TearDown() {}
 
   BoxWatch* watch() const { return watch_.get(); }
-  // The message font of both boxes, as the program sets it; initTestCase()
-  // does it, and a suite with an initTestCase() of its own calls it there.
-  static void UseMessageFont();
 
  private slots:
   void initTestCase();

@@ -52,8 +52,8 @@ QString DescribeBox(QWidget* box) {
                                                : message_box->objectName();
     icon = IconName(message_box->icon());
     text = message_box->text();
-  } else if (qobject_cast<window::TMessageBox*>(box) != nullptr) {
-    kind = QStringLiteral("TMessageBox");
+  } else if (qobject_cast<window::PlainMessageBox*>(box) != nullptr) {
+    kind = QStringLiteral("PlainMessageBox");
     bool has_picture = false;
     for (const QLabel* label : box->findChildren<QLabel*>()) {
       if (!label->pixmap().isNull()) has_picture = true;

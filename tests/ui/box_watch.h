@@ -17,7 +17,7 @@
 class QWidget;
 
 // One line per box: its kind, icon, caption, buttons and text, e.g.
-//   TMessageBox, no icon, "Abc", [OK]: Error, invalid input data [1] !
+//   PlainMessageBox, no icon, "Abc", [OK]: Error, invalid input data [1] !
 //   ErrorBox, critical icon, "Abc", [OK]: Gleitkommaüberlauf.
 QString DescribeBox(QWidget* box);
 

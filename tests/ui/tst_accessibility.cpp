@@ -13,12 +13,12 @@
 #include <QTest>
 
 #include "box_test.h"
+#include "ui/main_window.h"
 #include "ui/message_box.h"
-#include "ui/tcombobox.h"
-#include "ui/tedit.h"
-#include "ui/timage.h"
-#include "ui/tlabel.h"
-#include "ui/unit3.h"
+#include "ui/screen_ratio_picture.h"
+#include "ui/select_on_focus_edit.h"
+#include "ui/self_sizing_label.h"
+#include "ui/user_change_combo_box.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ class AccessibilityTest : public BoxTest {
   void SetUp() override;
   void TearDown() override;
 
-  window::TForm1* form_ = nullptr;
+  window::MainWindow* form_ = nullptr;
 };
 
 void AccessibilityTest::SetUp() {
-  form_ = new window::TForm1(kTitle);
+  form_ = new window::MainWindow(kTitle);
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_));
 }
@@ -104,18 +104,19 @@ void AccessibilityTest::TearDown() {
 void AccessibilityTest::ControlsHaveNames_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("described");
-  QTest::newRow("Edit4") << "Edit4"
-                         << "editable text: Frequenz: = 50";
-  QTest::newRow("Edit5") << "Edit5"
-                         << "editable text: Kapazität/Induktivität = 100u";
-  QTest::newRow("Edit7") << "Edit7"
-                         << "editable text: Trelvand XC: = 31.831 Ohm";
-  QTest::newRow("ComboBox2") << "ComboBox2"
-                             << "combo box: Multiplikator = Ohm";
-  QTest::newRow("Button2") << "Button2"
-                           << "button: CALC XC";
-  QTest::newRow("Button1") << "Button1"
-                           << "button: CALC XL";
+  QTest::newRow("frequency_edit") << "frequency_edit"
+                                  << "editable text: Frequenz: = 50";
+  QTest::newRow("component_edit")
+      << "component_edit"
+      << "editable text: Kapazität/Induktivität = 100u";
+  QTest::newRow("result_edit") << "result_edit"
+                               << "editable text: Trelvand XC: = 31.831 Ohm";
+  QTest::newRow("unit_box") << "unit_box"
+                            << "combo box: Multiplikator = Ohm";
+  QTest::newRow("xc_button") << "xc_button"
+                             << "button: CALC XC";
+  QTest::newRow("xl_button") << "xl_button"
+                             << "button: CALC XL";
 }
 
 void AccessibilityTest::ControlsHaveNames() {
@@ -129,11 +130,12 @@ void AccessibilityTest::ControlsHaveNames() {
 void AccessibilityTest::EditsAreLabelledByTheirLabels_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QStringList>("labels");
-  QTest::newRow("Edit4") << "Edit4" << QStringList{"Frequenz:"};
-  QTest::newRow("Edit5") << "Edit5"
-                         << QStringList{"Kapazität/", "Induktivität:"};
-  QTest::newRow("Edit7") << "Edit7" << QStringList{"Trelvand XC:"};
-  QTest::newRow("ComboBox2") << "ComboBox2" << QStringList{"Multiplikator:"};
+  QTest::newRow("frequency_edit")
+      << "frequency_edit" << QStringList{"Frequenz:"};
+  QTest::newRow("component_edit")
+      << "component_edit" << QStringList{"Kapazität/", "Induktivität:"};
+  QTest::newRow("result_edit") << "result_edit" << QStringList{"Trelvand XC:"};
+  QTest::newRow("unit_box") << "unit_box" << QStringList{"Multiplikator:"};
 }
 
 void AccessibilityTest::EditsAreLabelledByTheirLabels() {
@@ -145,10 +147,10 @@ void AccessibilityTest::EditsAreLabelledByTheirLabels() {
 // The result field is named by the result label, whatever it reads, and a
 // screen reader is told when the name changes.
 void AccessibilityTest::ResultFieldFollowsResultLabel() {
-  QAccessibleInterface* result = Accessible(form_->Edit7());
-  QTest::mouseClick(form_->Button1(), Qt::LeftButton);
+  QAccessibleInterface* result = Accessible(form_->result_edit());
+  QTest::mouseClick(form_->xl_button(), Qt::LeftButton);
   QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Trelvand XL:"));
-  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
+  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
   QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Trelvand XC:"));
 }
 
@@ -196,7 +198,7 @@ void AccessibilityTest::BoxesAreModalDialogsWithReadableText() {
     BoxWatch::ClickDefaultButton(open);
   });
   if (box == "message") {
-    window::TMessageBox::Show(form_, kTitle, text);
+    window::PlainMessageBox::Show(form_, kTitle, text);
   } else {
     window::ShowErrorBox(form_, kTitle, text);
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pixel_mismatches.h"
 #include "ui/background_picture.h"
 
 namespace {
@@ -43,39 +44,7 @@ constexpr Box kGradient = {291, 45, 770, 68};
 constexpr int kInductorDx = 1;
 constexpr int kInductorDy = 211;
 
-QString Hex(QRgb colour) {
-  return QString::asprintf("%06X", static_cast<unsigned>(colour & 0xffffff));
-}
-
 QRgb Grey(int level) { return qRgb(level, level, level); }
-
-// Collects wrong pixels and describes the first few of them.
-class Mismatches {
- public:
-  void Expect(int x, int y, QRgb got, QRgb want) {
-    if (got != want) {
-      Add(QString::asprintf("(%d, %d) is ", x, y) + Hex(got) + ", expected " +
-          Hex(want));
-    }
-  }
-  void Fail(int x, int y, QRgb got, const QString& why) {
-    Add(QString::asprintf("(%d, %d) is ", x, y) + Hex(got) + ", " + why);
-  }
-  void Add(const QString& text) {
-    if (++count_ <= kShown) shown_ << text;
-  }
-  bool Empty() const { return count_ == 0; }
-  QByteArray Report() const {
-    QString text = QString::number(count_) + " wrong: " + shown_.join("; ");
-    if (count_ > kShown) text += "; ...";
-    return text.toUtf8();
-  }
-
- private:
-  static constexpr int kShown = 12;
-  int count_ = 0;
-  QStringList shown_;
-};
 
 // --- Sheet glow and panel shadow -------------------------------------------
 
@@ -262,13 +231,14 @@ class TestBackgroundPicture : public QObject {
     QVERIFY(!picture_.hasAlphaChannel());
     // Format_RGB32 wants 0xffRRGGBB in memory; pixel() hides the stored
     // alpha byte, so read the words themselves.
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = 0; y < kHeight; ++y) {
       const QRgb* row =
           reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
       for (int x = 0; x < kWidth; ++x) {
         if (qAlpha(row[x]) != 0xff) {
-          wrong.Add(QString::asprintf("(%d, %d) is stored as %08X", x, y,
+          wrong.Add(x, y,
+                    QString::asprintf("is stored as %08X",
                                       static_cast<unsigned>(row[x])));
         }
       }
@@ -318,7 +288,7 @@ class TestBackgroundPicture : public QObject {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(QRgb, colour);
-    Mismatches wrong;
+    PixelMismatches wrong;
     wrong.Expect(x, y, picture_.pixel(x, y), colour);
     QVERIFY2(wrong.Empty(), wrong.Report());
   }
@@ -342,7 +312,7 @@ class TestBackgroundPicture : public QObject {
     QFETCH(int, dy);
     const int greys[] = {0x8a, 0x8d, 0x95, 0xa2, 0xb2, 0xc5,
                          0xd6, 0xe3, 0xea, 0xee, 0xef, 0xef};
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int grey : greys) {
       wrong.Expect(x, y, picture_.pixel(x, y), Grey(grey));
       x += dx;
@@ -355,7 +325,7 @@ class TestBackgroundPicture : public QObject {
   // product of the two axes' glow values / 103, which is the plain EFEFEF
   // from the eleventh pixel out and fades sooner around the corners.
   void glowFollowsItsTableAllAroundTheSheet() {
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         if (kSheet.Contains(x, y)) continue;
@@ -380,7 +350,7 @@ class TestBackgroundPicture : public QObject {
     QFETCH(int, dx);
     QFETCH(int, dy);
     const int greys[] = {0x70, 0x84, 0xa1, 0xc2, 0xdf, 0xf3, 0xfc, 0xff};
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int grey : greys) {
       wrong.Expect(x, y, picture_.pixel(x, y), Grey(grey));
       x += dx;
@@ -392,7 +362,7 @@ class TestBackgroundPicture : public QObject {
   // Every sheet pixel right of the sketches that the panel leaves visible:
   // white darkened by the product of the two axes' shadow values / 157.
   void shadowFollowsItsTableWhereverThePanelLeavesItVisible() {
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = kSheet.top + 1; y < kSheet.bottom; ++y) {
       for (int x = 260; x < kSheet.right; ++x) {
         if (kPanel.Contains(x, y)) continue;
@@ -435,11 +405,15 @@ class TestBackgroundPicture : public QObject {
         {"ring inside the strip, right", {771, 44, 771, 69}, kPanelFill},
         // Opaque labels fill their rectangles with the label colour; on
         // exactly the panel's fill no box shows around their texts.
-        {"Label7", {290, 97, 290 + 72 - 1, 97 + 20 - 1}, kPanelFill},
-        {"Label8", {290, 144, 290 + 71 - 1, 144 + 20 - 1}, kPanelFill},
-        {"Label9", {291, 163, 291 + 81 - 1, 163 + 20 - 1}, kPanelFill},
-        {"Label13", {290, 230, 290 + 81 - 1, 230 + 20 - 1}, kPanelFill},
-        {"Label15", {290, 270, 290 + 88 - 1, 270 + 20 - 1}, kPanelFill},
+        {"frequency_label", {290, 97, 290 + 72 - 1, 97 + 20 - 1}, kPanelFill},
+        {"capacitance_label",
+         {290, 144, 290 + 71 - 1, 144 + 20 - 1},
+         kPanelFill},
+        {"inductance_label",
+         {291, 163, 291 + 81 - 1, 163 + 20 - 1},
+         kPanelFill},
+        {"result_label", {290, 230, 290 + 81 - 1, 230 + 20 - 1}, kPanelFill},
+        {"unit_label", {290, 270, 290 + 88 - 1, 270 + 20 - 1}, kPanelFill},
         {"between the capacitor plates", {132, 91, 156, 95}, kWhite},
         {"coil label L beside its upright", {155, 287, 158, 293}, kWhite},
         {"XL label L above its foot", {236, 292, 236, 298}, kWhite},
@@ -452,7 +426,7 @@ class TestBackgroundPicture : public QObject {
   void uniformAreas() {
     QFETCH(Box, box);
     QFETCH(QRgb, colour);
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = box.top; y <= box.bottom; ++y) {
       for (int x = box.left; x <= box.right; ++x) {
         wrong.Expect(x, y, picture_.pixel(x, y), colour);
@@ -478,7 +452,7 @@ class TestBackgroundPicture : public QObject {
       }
       return false;
     };
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = kSheet.top + 1; y < kSheet.bottom; ++y) {
       for (int x = kSheet.left + 1; x < 260; ++x) {
         const QRgb got = picture_.pixel(x, y);
@@ -550,7 +524,7 @@ class TestBackgroundPicture : public QObject {
   void coloursArePure() {
     QFETCH(Box, box);
     QFETCH(Palette, palette);
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = box.top; y <= box.bottom; ++y) {
       for (int x = box.left; x <= box.right; ++x) {
         const QRgb got = picture_.pixel(x, y);
@@ -580,7 +554,7 @@ class TestBackgroundPicture : public QObject {
 
   // Each gradient row shows its colour at both ends, beyond any title text.
   void titleStripGradientRows() {
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = kGradient.top; y <= kGradient.bottom; ++y) {
       for (int x : {kGradient.left, kGradient.left + 100, kGradient.right - 100,
                     kGradient.right}) {
@@ -649,7 +623,7 @@ class TestBackgroundPicture : public QObject {
     const QImage shown = window::PictureAtRatio(picture_, n);
     QCOMPARE(shown.size(), QSize(kWidth * n, kHeight * n));
     QCOMPARE(shown.devicePixelRatio(), qreal(n));
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const QRgb colour = picture_.pixel(x, y);
@@ -725,7 +699,7 @@ class TestBackgroundPicture : public QObject {
     QVERIFY2(column_fault.isEmpty(), qPrintable("columns: " + column_fault));
     const QString row_fault = runs_are_even(rows, kCodedHeight);
     QVERIFY2(row_fault.isEmpty(), qPrintable("rows: " + row_fault));
-    Mismatches wrong;
+    PixelMismatches wrong;
     for (int y = 0; y < shown.height(); ++y) {
       for (int x = 0; x < shown.width(); ++x) {
         wrong.Expect(x, y, shown.pixel(x, y), qRgb(columns[x], rows[y], 0x55));
@@ -738,7 +712,7 @@ class TestBackgroundPicture : public QObject {
       for (int x = 0; x < kWidth; ++x) colours.insert(picture_.pixel(x, y));
     }
     const QImage real = window::PictureAtRatio(picture_, ratio);
-    Mismatches foreign;
+    PixelMismatches foreign;
     for (int y = 0; y < real.height(); ++y) {
       for (int x = 0; x < real.width(); ++x) {
         if (!colours.contains(real.pixel(x, y))) {

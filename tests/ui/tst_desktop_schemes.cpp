@@ -2,8 +2,8 @@
 // a dark application palette set before they are created (as a desktop
 // theme does) they look exactly as with Qt's default palette, pixel for
 // pixel, and every text stands out from its background by at least 4.5:1.
-// Each look is taken from grabs: the window at start (Edit4 focused, "50"
-// selected), the window with a CALC button focused, the multiplier box's
+// Each look is taken from grabs: the window at start (frequency_edit focused,
+// "50" selected), the window with a CALC button focused, the multiplier box's
 // open list, the message box and the error box.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,18 +18,59 @@
 #include <QStyleHints>
 #include <QTest>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "box_test.h"
+#include "pixel_mismatches.h"
+#include "ui/fixed_look.h"
+#include "ui/main_window.h"
 #include "ui/message_box.h"
-#include "ui/tcombobox.h"
-#include "ui/tedit.h"
-#include "ui/tlabel.h"
-#include "ui/unit3.h"
+#include "ui/select_on_focus_edit.h"
+#include "ui/self_sizing_label.h"
+#include "ui/user_change_combo_box.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Abc");
+
+// The fixed palette, role by role: the active colour (also the inactive
+// one) and the disabled one, AARRGGBB. Qt 6.4's light default palette, read
+// from QApplication::palette() on the offscreen platform before the program
+// took it from Fusion's standard palette, except the selection: 006AC4 in
+// place of 308CC6, on which white text has a contrast of only 3.7:1.
+struct RoleColours {
+  QPalette::ColorRole role;
+  QRgb active;
+  QRgb disabled;
+};
+
+const RoleColours kFixedColours[] = {
+    {QPalette::WindowText, 0xff000000, 0xffbebebe},
+    {QPalette::Button, 0xffefefef, 0xffefefef},
+    {QPalette::Light, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text, 0xff000000, 0xffbebebe},
+    {QPalette::BrightText, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+    {QPalette::Base, 0xffffffff, 0xffefefef},
+    {QPalette::Window, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff006ac4, 0xff919191},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+    {QPalette::Link, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::NoRole, 0xff000000, 0xff000000},
+    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+};
+static_assert(std::size(kFixedColours) == QPalette::NColorRoles,
+              "every colour role has its colours");
 
 // A scheme as a desktop theme hands it to Qt: one colour per role, in the
 // order of QPalette::ColorRole, for the active and inactive groups, and the
@@ -141,48 +182,6 @@ std::optional<double> TextContrast(const QImage& image, const QRect& rect,
   return best;
 }
 
-QString Hex(QRgb colour) {
-  return QString::asprintf("%06X", static_cast<unsigned>(colour & 0xffffff));
-}
-
-// Where two grabs of the same size differ: the count, the bounds and the
-// first few pixels.
-QString Differences(const QImage& expected, const QImage& shown) {
-  if (expected.size() != shown.size()) {
-    return QStringLiteral("sizes %1 x %2 and %3 x %4")
-        .arg(expected.width())
-        .arg(expected.height())
-        .arg(shown.width())
-        .arg(shown.height());
-  }
-  int count = 0;
-  QRect bounds;
-  QStringList first;
-  for (int y = 0; y < expected.height(); ++y) {
-    for (int x = 0; x < expected.width(); ++x) {
-      const QRgb a = expected.pixel(x, y);
-      const QRgb b = shown.pixel(x, y);
-      if (a == b) continue;
-      ++count;
-      bounds |= QRect(x, y, 1, 1);
-      if (first.size() < 8) {
-        first << QStringLiteral("(%1, %2) %3 instead of %4")
-                     .arg(x)
-                     .arg(y)
-                     .arg(Hex(b), Hex(a));
-      }
-    }
-  }
-  if (count == 0) return QString();
-  return QStringLiteral("%1 pixels differ within x %2-%3, y %4-%5: %6")
-      .arg(count)
-      .arg(bounds.left())
-      .arg(bounds.right())
-      .arg(bounds.top())
-      .arg(bounds.bottom())
-      .arg(first.join(QStringLiteral("; ")));
-}
-
 }  // namespace
 
 class DesktopSchemesTest : public BoxTest {
@@ -191,6 +190,8 @@ class DesktopSchemesTest : public BoxTest {
  private slots:
   void initTestCase();
 
+  void FixedPaletteSetsEveryRole_data();
+  void FixedPaletteSetsEveryRole();
   void LooksAsWithDefaultScheme_data();
   void LooksAsWithDefaultScheme();
   void TextsAreReadable_data();
@@ -207,12 +208,50 @@ class DesktopSchemesTest : public BoxTest {
 };
 
 void DesktopSchemesTest::initTestCase() {
-  UseMessageFont();
+  window::UseMessageFont();
   // A caret that never blinks looks the same in every grab.
   QGuiApplication::styleHints()->setCursorFlashTime(0);
   default_palette_ = QApplication::palette();
   // The default look is Fusion's; the schemes below set it again.
   QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+}
+
+// The fixed palette is the table's, whatever the desktop scheme, with every
+// role of every group set in a solid colour: a role left unset would show the
+// desktop's colour.
+void DesktopSchemesTest::FixedPaletteSetsEveryRole_data() {
+  QTest::addColumn<QString>("scheme");
+  QTest::newRow("default") << QStringLiteral("default");
+  for (const Scheme& scheme : kSchemes) {
+    QTest::newRow(scheme.name) << QString::fromLatin1(scheme.name);
+  }
+}
+
+void DesktopSchemesTest::FixedPaletteSetsEveryRole() {
+  QFETCH(QString, scheme);
+  UseScheme(scheme);
+  const QPalette palette = window::FixedPalette();
+  QStringList wrong;
+  for (const RoleColours& colours : kFixedColours) {
+    const std::pair<QPalette::ColorGroup, QRgb> expected[] = {
+        {QPalette::Active, colours.active},
+        {QPalette::Inactive, colours.active},
+        {QPalette::Disabled, colours.disabled}};
+    for (const auto& [group, colour] : expected) {
+      const QBrush& brush = palette.brush(group, colours.role);
+      const bool set = palette.isBrushSet(group, colours.role);
+      if (!set || brush.style() != Qt::SolidPattern ||
+          brush.color().rgba() != colour) {
+        wrong << QStringLiteral("group %1, role %2: %3%4, expected %5")
+                     .arg(group)
+                     .arg(colours.role)
+                     .arg(brush.color().rgba(), 8, 16, QLatin1Char('0'))
+                     .arg(set ? "" : " (unset)")
+                     .arg(colour, 8, 16, QLatin1Char('0'));
+      }
+    }
+  }
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 void DesktopSchemesTest::TearDown() {
@@ -233,53 +272,56 @@ void DesktopSchemesTest::UseScheme(const QString& name) {
 
 QList<Shot> DesktopSchemesTest::TakeShots() {
   QList<Shot> shots;
-  window::TForm1 form(kTitle);
+  window::MainWindow form(kTitle);
   form.show();
   if (!QTest::qWaitForWindowActive(&form)) return shots;
 
   const auto label_areas = [&form] {
     QList<TextArea> texts;
-    for (const window::TLabel* label :
-         {form.Label7(), form.Label8(), form.Label9(), form.Label10(),
-          form.Label11(), form.Label13(), form.Label15()}) {
+    for (const window::SelfSizingLabel* label :
+         {form.frequency_label(), form.capacitance_label(),
+          form.inductance_label(), form.frequency_unit_label(),
+          form.component_unit_label(), form.result_label(),
+          form.unit_label()}) {
       texts << TextArea{label->objectName(), InWindow(label, label->rect())};
     }
-    for (const QGroupBox* frame : {form.GroupBox1(), form.GroupBox2()}) {
+    for (const QGroupBox* frame : {form.xc_frame(), form.xl_frame()}) {
       const int width = frame->fontMetrics().horizontalAdvance(frame->title());
       texts << TextArea{frame->objectName() + QStringLiteral(" title"),
                         InWindow(frame, QRect(8, 0, width + 1,
                                               frame->fontMetrics().height()))};
     }
-    for (const QPushButton* button : {form.Button1(), form.Button2()}) {
+    for (const QPushButton* button : {form.xl_button(), form.xc_button()}) {
       texts << TextArea{button->objectName(), Inside(button, 6)};
     }
-    texts << TextArea{"Edit5", Inside(form.Edit5(), 3)}
-          << TextArea{"Edit7", Inside(form.Edit7(), 3)}
-          << TextArea{"ComboBox2 edit part",
-                      Inside(form.ComboBox2()->lineEdit(), 1)};
+    texts << TextArea{"component_edit", Inside(form.component_edit(), 3)}
+          << TextArea{"result_edit", Inside(form.result_edit(), 3)}
+          << TextArea{"unit_box edit part",
+                      Inside(form.unit_box()->lineEdit(), 1)};
     return texts;
   };
 
-  // At start: Edit4 has the focus and its text selected.
+  // At start: frequency_edit has the focus and its text selected.
   {
     QList<TextArea> texts = label_areas();
-    const QLineEdit* edit = form.Edit4();
+    const QLineEdit* edit = form.frequency_edit();
     const QRect inner = Inside(edit, 3);
     const int selected =
         edit->fontMetrics().horizontalAdvance(edit->selectedText());
-    texts << TextArea{"Edit4 selection", QRect(inner.left() + 1, inner.top(),
-                                               selected - 1, inner.height())};
+    texts << TextArea{
+        "frequency_edit selection",
+        QRect(inner.left() + 1, inner.top(), selected - 1, inner.height())};
     shots << Shot{"window at start", form.grab().toImage(), texts};
   }
   // A focused CALC button is drawn as the default button.
-  form.Button2()->setFocus(Qt::TabFocusReason);
+  form.xc_button()->setFocus(Qt::TabFocusReason);
   {
     QList<TextArea> texts = label_areas();
-    texts << TextArea{"Edit4", Inside(form.Edit4(), 3)};
+    texts << TextArea{"frequency_edit", Inside(form.frequency_edit(), 3)};
     shots << Shot{"window with CALC focused", form.grab().toImage(), texts};
   }
   // The open list, "Ohm" highlighted.
-  window::TComboBox* box = form.ComboBox2();
+  window::UserChangeComboBox* box = form.unit_box();
   box->showPopup();
   QAbstractItemView* list = box->view();
   if (QTest::qWaitForWindowExposed(list->window())) {
@@ -313,8 +355,8 @@ QList<Shot> DesktopSchemesTest::TakeShots() {
     });
   };
   grab_box(QStringLiteral("message box"));
-  window::TMessageBox::Show(&form, kTitle,
-                            QStringLiteral("Error, invalid input data [4] !"));
+  window::PlainMessageBox::Show(
+      &form, kTitle, QStringLiteral("Error, invalid input data [4] !"));
   grab_box(QStringLiteral("error box"));
   window::ShowErrorBox(&form, kTitle, QStringLiteral("Gleitkommaüberlauf."));
   watch()->Take();
@@ -336,9 +378,20 @@ void DesktopSchemesTest::LooksAsWithDefaultScheme() {
   QCOMPARE(shots.size(), default_shots_.size());
   QStringList wrong;
   for (int i = 0; i < shots.size(); ++i) {
-    const QString differences =
-        Differences(default_shots_[i].image, shots[i].image);
-    if (!differences.isEmpty()) wrong << shots[i].name + ": " + differences;
+    const QImage& expected = default_shots_[i].image;
+    const QImage& shown = shots[i].image;
+    if (expected.size() != shown.size()) {
+      wrong << shots[i].name + QStringLiteral(": sizes %1 x %2 and %3 x %4")
+                                   .arg(expected.width())
+                                   .arg(expected.height())
+                                   .arg(shown.width())
+                                   .arg(shown.height());
+      continue;
+    }
+    const PixelMismatches differences = CompareImages(expected, shown);
+    if (!differences.Empty()) {
+      wrong << shots[i].name + ": " + QString::fromUtf8(differences.Report());
+    }
   }
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }

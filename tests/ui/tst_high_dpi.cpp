@@ -9,9 +9,10 @@
 #include <QWindow>
 #include <cmath>
 
+#include "pixel_mismatches.h"
 #include "ui/background_picture.h"
-#include "ui/timage.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
+#include "ui/screen_ratio_picture.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ QString PictureDifferences(const QImage& shown, qreal ratio) {
       QPoint(static_cast<int>(std::ceil((kControls.right() + 1) * ratio)),
              static_cast<int>(std::ceil((kControls.bottom() + 1) * ratio))));
   // The window's device size is its logical size times the ratio, rounded;
-  // the picture's is rounded up.
-  const int width = std::min(shown.width(), expected.width());
-  const int height = std::min(shown.height(), expected.height());
+  // the picture's is rounded up. Their common area is compared.
   if (std::abs(shown.width() - expected.width()) > 1 ||
       std::abs(shown.height() - expected.height()) > 1) {
     return QStringLiteral("window of %1 x %2 device pixels, picture of %3 x %4")
@@ -46,23 +45,9 @@ QString PictureDifferences(const QImage& shown, qreal ratio) {
         .arg(expected.width())
         .arg(expected.height());
   }
-  int count = 0;
-  QStringList first;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (controls.contains(x, y)) continue;
-      const QRgb want = expected.pixel(x, y);
-      const QRgb got = shown.pixel(x, y);
-      if (want == got) continue;
-      if (++count <= 8) {
-        first << QString::asprintf("(%d, %d) is %06X, expected %06X", x, y,
-                                   got & 0xffffffu, want & 0xffffffu);
-      }
-    }
-  }
-  if (count == 0) return QString();
-  return QString::number(count) + QStringLiteral(" device pixels differ: ") +
-         first.join(QStringLiteral("; "));
+  const PixelMismatches wrong = CompareImages(expected, shown, controls);
+  if (wrong.Empty()) return QString();
+  return QStringLiteral("device pixels: ") + QString::fromUtf8(wrong.Report());
 }
 
 }  // namespace
@@ -78,11 +63,11 @@ class HighDpiTest : public QObject {
   void RepaintsPictureOnScreenOfOtherRatio();
 
  private:
-  window::TForm1* form_ = nullptr;
+  window::MainWindow* form_ = nullptr;
 };
 
 void HighDpiTest::init() {
-  form_ = new window::TForm1(QStringLiteral("Abc"));
+  form_ = new window::MainWindow(QStringLiteral("Abc"));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_));
 }
@@ -99,7 +84,7 @@ void HighDpiTest::ShowsPictureAtScreenRatio() {
   if (!scale.isEmpty()) QCOMPARE(ratio, scale.toDouble());
   // The window's layout stays as stored, in logical pixels.
   QCOMPARE(form_->size(), QSize(867, 443));
-  QCOMPARE(form_->Image2()->size(), QSize(867, 443));
+  QCOMPARE(form_->background()->size(), QSize(867, 443));
   QTRY_VERIFY2_WITH_TIMEOUT(
       PictureDifferences(OnScreen(*form_), ratio).isEmpty(),
       qPrintable(PictureDifferences(OnScreen(*form_), ratio)), 5000);

@@ -20,16 +20,16 @@
 #include "box_test.h"
 #include "calc/multiplier.h"
 #include "calc/value_reader.h"
-#include "ui/tcombobox.h"
-#include "ui/tedit.h"
-#include "ui/timage.h"
-#include "ui/tlabel.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
+#include "ui/screen_ratio_picture.h"
+#include "ui/select_on_focus_edit.h"
+#include "ui/self_sizing_label.h"
+#include "ui/user_change_combo_box.h"
 
-using window::TComboBox;
-using window::TEdit;
-using window::TForm1;
-using window::TLabel;
+using window::MainWindow;
+using window::SelectOnFocusEdit;
+using window::SelfSizingLabel;
+using window::UserChangeComboBox;
 
 namespace {
 
@@ -38,8 +38,8 @@ const QString kTitle = QStringLiteral("Abc");
 
 QString InvalidInputBox(int position) {
   return QStringLiteral(
-             "TMessageBox, no icon, \"Abc\", [OK]: Error, invalid input data "
-             "[%1] !")
+             "PlainMessageBox, no icon, \"Abc\", [OK]: "
+             "Error, invalid input data [%1] !")
       .arg(position);
 }
 
@@ -181,7 +181,7 @@ class MainWindowTest : public BoxTest {
   // Sets both inputs and presses the button.
   void Calculate(const QString& frequency, const QString& component,
                  QPushButton* button);
-  // Each Change of the multiplier box as "index, edit part, result field",
+  // Each UserChanged of the unit box as "index, edit part, result field",
   // read at the moment it fires.
   void RecordChanges();
   void ChooseInList(int index);
@@ -189,12 +189,12 @@ class MainWindowTest : public BoxTest {
   void SetUp() override;
   void TearDown() override;
 
-  TForm1* form_ = nullptr;
+  MainWindow* form_ = nullptr;
   QStringList changes_;
 };
 
 void MainWindowTest::SetUp() {
-  form_ = new TForm1(kTitle);
+  form_ = new MainWindow(kTitle);
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_));
   changes_.clear();
@@ -217,22 +217,22 @@ void MainWindowTest::PressButton(QPushButton* button, const QString& way) {
 
 void MainWindowTest::Calculate(const QString& frequency,
                                const QString& component, QPushButton* button) {
-  form_->Edit4()->setText(frequency);
-  form_->Edit5()->setText(component);
+  form_->frequency_edit()->setText(frequency);
+  form_->component_edit()->setText(component);
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void MainWindowTest::RecordChanges() {
-  connect(form_->ComboBox2(), &TComboBox::Change, this, [this] {
+  connect(form_->unit_box(), &UserChangeComboBox::UserChanged, this, [this] {
     changes_ << QStringLiteral("%1, %2, %3")
-                    .arg(form_->ComboBox2()->currentIndex())
-                    .arg(form_->ComboBox2()->lineEdit()->text(),
-                         form_->Edit7()->text());
+                    .arg(form_->unit_box()->currentIndex())
+                    .arg(form_->unit_box()->lineEdit()->text(),
+                         form_->result_edit()->text());
   });
 }
 
 void MainWindowTest::ChooseInList(int index) {
-  TComboBox* box = form_->ComboBox2();
+  UserChangeComboBox* box = form_->unit_box();
   box->showPopup();
   QAbstractItemView* list = box->view();
   QVERIFY(QTest::qWaitForWindowExposed(list->window()));
@@ -247,31 +247,31 @@ void MainWindowTest::ChooseInList(int index) {
 
 void MainWindowTest::CreatesInitialState() {
   // A window of its own, never shown: the creation handler has run already.
-  TForm1 form(kTitle);
-  QCOMPARE(form.Edit4()->text(), QStringLiteral("50"));
-  QCOMPARE(form.Edit5()->text(), QStringLiteral("100u"));
-  QCOMPARE(form.Edit7()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(form.Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form.ComboBox2()->currentIndex(), 2);
-  QCOMPARE(form.ComboBox2()->currentText(), QStringLiteral("Ohm"));
+  MainWindow form(kTitle);
+  QCOMPARE(form.frequency_edit()->text(), QStringLiteral("50"));
+  QCOMPARE(form.component_edit()->text(), QStringLiteral("100u"));
+  QCOMPARE(form.result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form.result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form.unit_box()->currentIndex(), 2);
+  QCOMPARE(form.unit_box()->currentText(), QStringLiteral("Ohm"));
   QStringList items;
-  for (int i = 0; i < form.ComboBox2()->count(); ++i) {
-    items << form.ComboBox2()->itemText(i);
+  for (int i = 0; i < form.unit_box()->count(); ++i) {
+    items << form.unit_box()->itemText(i);
   }
   QCOMPARE(items, QStringList({"[OFF]", "mOhm", "Ohm", "KOhm", "MOhm"}));
-  QCOMPARE(Bits(form.Reactance), kZeroBits);
+  QCOMPARE(Bits(form.reactance()), kZeroBits);
   QCOMPARE(form.windowTitle(), QStringLiteral("Trelvand"));
   // The texts that stay as stored.
-  QCOMPARE(form.Label7()->text(), QStringLiteral("Frequenz:"));
-  QCOMPARE(form.Label8()->text(), QStringLiteral("Kapazität/"));
-  QCOMPARE(form.Label9()->text(), QStringLiteral("Induktivität:"));
-  QCOMPARE(form.Label10()->text(), QStringLiteral("Hz"));
-  QCOMPARE(form.Label11()->text(), QStringLiteral("F/H"));
-  QCOMPARE(form.Label15()->text(), QStringLiteral("Multiplikator:"));
-  QCOMPARE(form.GroupBox1()->title(), QStringLiteral("XC:"));
-  QCOMPARE(form.GroupBox2()->title(), QStringLiteral("XL:"));
-  QCOMPARE(form.Button1()->text(), QStringLiteral("CALC"));
-  QCOMPARE(form.Button2()->text(), QStringLiteral("CALC"));
+  QCOMPARE(form.frequency_label()->text(), QStringLiteral("Frequenz:"));
+  QCOMPARE(form.capacitance_label()->text(), QStringLiteral("Kapazität/"));
+  QCOMPARE(form.inductance_label()->text(), QStringLiteral("Induktivität:"));
+  QCOMPARE(form.frequency_unit_label()->text(), QStringLiteral("Hz"));
+  QCOMPARE(form.component_unit_label()->text(), QStringLiteral("F/H"));
+  QCOMPARE(form.unit_label()->text(), QStringLiteral("Multiplikator:"));
+  QCOMPARE(form.xc_frame()->title(), QStringLiteral("XC:"));
+  QCOMPARE(form.xl_frame()->title(), QStringLiteral("XL:"));
+  QCOMPARE(form.xl_button()->text(), QStringLiteral("CALC"));
+  QCOMPARE(form.xc_button()->text(), QStringLiteral("CALC"));
   QVERIFY(watch()->Take().isEmpty());
 }
 
@@ -285,30 +285,31 @@ void MainWindowTest::WindowFrame() {
   QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
   QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
   QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-  QCOMPARE(form_->Image2()->pixmap().size(), QSize(867, 443));
+  QCOMPARE(form_->background()->pixmap().size(), QSize(867, 443));
 }
 
 void MainWindowTest::StoredGeometry_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("geometry");
   QTest::addColumn<QPoint>("on_window");
-  QTest::newRow("Image2") << "Image2" << QRect(0, 0, 867, 443) << QPoint(0, 0);
-  QTest::newRow("Edit4") << "Edit4" << QRect(450, 94, 200, 26)
-                         << QPoint(450, 94);
-  QTest::newRow("Edit5") << "Edit5" << QRect(450, 147, 200, 26)
-                         << QPoint(450, 147);
-  QTest::newRow("ComboBox2")
-      << "ComboBox2" << QRect(449, 268, 199, 26) << QPoint(449, 268);
-  QTest::newRow("Edit7") << "Edit7" << QRect(450, 232, 200, 26)
-                         << QPoint(450, 232);
-  QTest::newRow("GroupBox1")
-      << "GroupBox1" << QRect(705, 94, 111, 115) << QPoint(705, 94);
-  QTest::newRow("Button2") << "Button2" << QRect(21, 26, 70, 69)
-                           << QPoint(726, 120);
-  QTest::newRow("GroupBox2")
-      << "GroupBox2" << QRect(705, 233, 111, 115) << QPoint(705, 233);
-  QTest::newRow("Button1") << "Button1" << QRect(21, 26, 70, 69)
-                           << QPoint(726, 259);
+  QTest::newRow("background")
+      << "background" << QRect(0, 0, 867, 443) << QPoint(0, 0);
+  QTest::newRow("frequency_edit")
+      << "frequency_edit" << QRect(450, 94, 200, 26) << QPoint(450, 94);
+  QTest::newRow("component_edit")
+      << "component_edit" << QRect(450, 147, 200, 26) << QPoint(450, 147);
+  QTest::newRow("unit_box")
+      << "unit_box" << QRect(449, 268, 199, 26) << QPoint(449, 268);
+  QTest::newRow("result_edit")
+      << "result_edit" << QRect(450, 232, 200, 26) << QPoint(450, 232);
+  QTest::newRow("xc_frame")
+      << "xc_frame" << QRect(705, 94, 111, 115) << QPoint(705, 94);
+  QTest::newRow("xc_button")
+      << "xc_button" << QRect(21, 26, 70, 69) << QPoint(726, 120);
+  QTest::newRow("xl_frame")
+      << "xl_frame" << QRect(705, 233, 111, 115) << QPoint(705, 233);
+  QTest::newRow("xl_button")
+      << "xl_button" << QRect(21, 26, 70, 69) << QPoint(726, 259);
 }
 
 void MainWindowTest::StoredGeometry() {
@@ -327,16 +328,22 @@ void MainWindowTest::LabelsFitTheirText_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QPoint>("position");
   QTest::addColumn<QString>("calculation");
-  QTest::newRow("Label7") << "Label7" << QPoint(290, 97) << "";
-  QTest::newRow("Label8") << "Label8" << QPoint(290, 144) << "";
-  QTest::newRow("Label9") << "Label9" << QPoint(291, 163) << "";
-  QTest::newRow("Label10") << "Label10" << QPoint(656, 98) << "";
-  QTest::newRow("Label11") << "Label11" << QPoint(656, 151) << "";
-  QTest::newRow("Label13") << "Label13" << QPoint(290, 230) << "";
-  QTest::newRow("Label13 after XL") << "Label13" << QPoint(290, 230) << "XL";
-  QTest::newRow("Label13 after XL, XC")
-      << "Label13" << QPoint(290, 230) << "XL XC";
-  QTest::newRow("Label15") << "Label15" << QPoint(290, 270) << "";
+  QTest::newRow("frequency_label")
+      << "frequency_label" << QPoint(290, 97) << "";
+  QTest::newRow("capacitance_label")
+      << "capacitance_label" << QPoint(290, 144) << "";
+  QTest::newRow("inductance_label")
+      << "inductance_label" << QPoint(291, 163) << "";
+  QTest::newRow("frequency_unit_label")
+      << "frequency_unit_label" << QPoint(656, 98) << "";
+  QTest::newRow("component_unit_label")
+      << "component_unit_label" << QPoint(656, 151) << "";
+  QTest::newRow("result_label") << "result_label" << QPoint(290, 230) << "";
+  QTest::newRow("result_label after XL")
+      << "result_label" << QPoint(290, 230) << "XL";
+  QTest::newRow("result_label after XL, XC")
+      << "result_label" << QPoint(290, 230) << "XL XC";
+  QTest::newRow("unit_label") << "unit_label" << QPoint(290, 270) << "";
 }
 
 void MainWindowTest::LabelsFitTheirText() {
@@ -344,10 +351,10 @@ void MainWindowTest::LabelsFitTheirText() {
   QFETCH(QPoint, position);
   QFETCH(QString, calculation);
   for (const QString& kind : calculation.split(' ', Qt::SkipEmptyParts)) {
-    QTest::mouseClick(kind == "XL" ? form_->Button1() : form_->Button2(),
+    QTest::mouseClick(kind == "XL" ? form_->xl_button() : form_->xc_button(),
                       Qt::LeftButton);
   }
-  const auto* label = form_->findChild<TLabel*>(name);
+  const auto* label = form_->findChild<SelfSizingLabel*>(name);
   QVERIFY(label != nullptr);
   const QSize text =
       QFontMetrics(label->font()).size(Qt::TextSingleLine, label->text());
@@ -360,11 +367,13 @@ void MainWindowTest::Fonts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("window_font");
   for (const char* name :
-       {"Edit4", "Edit5", "Edit7", "ComboBox2", "Label10", "Label11"}) {
+       {"frequency_edit", "component_edit", "result_edit", "unit_box",
+        "frequency_unit_label", "component_unit_label"}) {
     QTest::newRow(name) << name << true;
   }
-  for (const char* name : {"Label7", "Label8", "Label9", "Label13", "Label15",
-                           "GroupBox1", "GroupBox2", "Button1", "Button2"}) {
+  for (const char* name : {"frequency_label", "capacitance_label",
+                           "inductance_label", "result_label", "unit_label",
+                           "xc_frame", "xl_frame", "xl_button", "xc_button"}) {
     QTest::newRow(name) << name << false;
   }
 }
@@ -394,24 +403,30 @@ void MainWindowTest::PaintsControlColours_data() {
   QTest::addColumn<QString>("colour");
   const QString label = QStringLiteral("F7F4F0");
   const QString window = QStringLiteral("F8F8F1");
-  QTest::newRow("Label7") << "Label7" << QPoint(-1, 0) << label;
-  QTest::newRow("Label8") << "Label8" << QPoint(-1, 0) << label;
-  QTest::newRow("Label9") << "Label9" << QPoint(-1, 0) << label;
-  QTest::newRow("Label13") << "Label13" << QPoint(-1, 0) << label;
-  QTest::newRow("Label15") << "Label15" << QPoint(-1, 0) << label;
-  QTest::newRow("Label10") << "Label10" << QPoint(-1, 0) << window;
-  QTest::newRow("Label11") << "Label11" << QPoint(-1, 0) << window;
-  QTest::newRow("GroupBox1 inside") << "GroupBox1" << QPoint(10, 60) << window;
-  QTest::newRow("GroupBox2 inside") << "GroupBox2" << QPoint(10, 60) << window;
-  QTest::newRow("Edit7") << "Edit7" << QPoint(-6, 13) << "EEFDC1";
-  QTest::newRow("Edit4") << "Edit4" << QPoint(-6, 13) << "FFFFFF";
+  QTest::newRow("frequency_label")
+      << "frequency_label" << QPoint(-1, 0) << label;
+  QTest::newRow("capacitance_label")
+      << "capacitance_label" << QPoint(-1, 0) << label;
+  QTest::newRow("inductance_label")
+      << "inductance_label" << QPoint(-1, 0) << label;
+  QTest::newRow("result_label") << "result_label" << QPoint(-1, 0) << label;
+  QTest::newRow("unit_label") << "unit_label" << QPoint(-1, 0) << label;
+  QTest::newRow("frequency_unit_label")
+      << "frequency_unit_label" << QPoint(-1, 0) << window;
+  QTest::newRow("component_unit_label")
+      << "component_unit_label" << QPoint(-1, 0) << window;
+  QTest::newRow("xc_frame inside") << "xc_frame" << QPoint(10, 60) << window;
+  QTest::newRow("xl_frame inside") << "xl_frame" << QPoint(10, 60) << window;
+  QTest::newRow("result_edit") << "result_edit" << QPoint(-6, 13) << "EEFDC1";
+  QTest::newRow("frequency_edit")
+      << "frequency_edit" << QPoint(-6, 13) << "FFFFFF";
 }
 
 void MainWindowTest::PaintsControlColours() {
   QFETCH(QString, name);
   QFETCH(QPoint, where);
   QFETCH(QString, colour);
-  form_->Button1()->setFocus();  // no edit shows its focus or selection
+  form_->xl_button()->setFocus();  // no edit shows its focus or selection
   const auto* control = form_->findChild<QWidget*>(name);
   QVERIFY(control != nullptr);
   // A negative x counts from the right edge.
@@ -423,18 +438,18 @@ void MainWindowTest::PaintsControlColours() {
 }
 
 void MainWindowTest::FocusStartsInFrequencyWithTextSelected() {
-  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit4"));
-  QCOMPARE(form_->Edit4()->selectedText(), QStringLiteral("50"));
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("frequency_edit"));
+  QCOMPARE(form_->frequency_edit()->selectedText(), QStringLiteral("50"));
   Type(QStringLiteral("60"));
-  QCOMPARE(form_->Edit4()->text(), QStringLiteral("60"));
+  QCOMPARE(form_->frequency_edit()->text(), QStringLiteral("60"));
   Press(Qt::Key_Tab);
-  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
-  QCOMPARE(form_->Edit5()->selectedText(), QStringLiteral("100u"));
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("component_edit"));
+  QCOMPARE(form_->component_edit()->selectedText(), QStringLiteral("100u"));
 }
 
 void MainWindowTest::TabOrderWraps() {
-  const QStringList forward = {"Edit5",   "ComboBox2", "Edit7",
-                               "Button2", "Button1",   "Edit4"};
+  const QStringList forward = {"component_edit", "unit_box",  "result_edit",
+                               "xc_button",      "xl_button", "frequency_edit"};
   QStringList visited;
   for (int i = 0; i < forward.size(); ++i) {
     Press(Qt::Key_Tab);
@@ -442,8 +457,9 @@ void MainWindowTest::TabOrderWraps() {
   }
   QCOMPARE(Lines(visited), Lines(forward));
 
-  const QStringList backward = {"Button1",   "Button2", "Edit7",
-                                "ComboBox2", "Edit5",   "Edit4"};
+  const QStringList backward = {"xl_button",      "xc_button",
+                                "result_edit",    "unit_box",
+                                "component_edit", "frequency_edit"};
   visited.clear();
   for (int i = 0; i < backward.size(); ++i) {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -454,18 +470,19 @@ void MainWindowTest::TabOrderWraps() {
 
 void MainWindowTest::OnlyTheSixStopsTakeFocus() {
   for (const char* name :
-       {"Image2", "Label7", "Label8", "Label9", "Label10", "Label11", "Label13",
-        "Label15", "GroupBox1", "GroupBox2"}) {
+       {"background", "frequency_label", "capacitance_label",
+        "inductance_label", "frequency_unit_label", "component_unit_label",
+        "result_label", "unit_label", "xc_frame", "xl_frame"}) {
     const auto* control = form_->findChild<QWidget*>(name);
     QVERIFY2(control != nullptr, name);
     QVERIFY2(control->focusPolicy() == Qt::NoFocus, name);
   }
   // A click on a frame or a label leaves the focus where it was.
   Press(Qt::Key_Tab);
-  QTest::mouseClick(form_->GroupBox1(), Qt::LeftButton, Qt::NoModifier,
+  QTest::mouseClick(form_->xc_frame(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(5, 50));
-  QTest::mouseClick(form_->Label7(), Qt::LeftButton);
-  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Edit5"));
+  QTest::mouseClick(form_->frequency_label(), Qt::LeftButton);
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("component_edit"));
 }
 
 // On a "CALC" button the arrow keys would move among the controls of its
@@ -473,7 +490,7 @@ void MainWindowTest::OnlyTheSixStopsTakeFocus() {
 void MainWindowTest::ArrowKeysOnButtonKeepFocus_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<int>("key");
-  for (const char* button : {"Button1", "Button2"}) {
+  for (const char* button : {"xl_button", "xc_button"}) {
     QTest::addRow("%s, Up", button) << button << int(Qt::Key_Up);
     QTest::addRow("%s, Down", button) << button << int(Qt::Key_Down);
     QTest::addRow("%s, Left", button) << button << int(Qt::Key_Left);
@@ -487,11 +504,11 @@ void MainWindowTest::ArrowKeysOnButtonKeepFocus() {
   form_->findChild<QWidget*>(button)->setFocus(Qt::TabFocusReason);
   Press(static_cast<Qt::Key>(key));
   QCOMPARE(NameOf(FocusedControl()), button);
-  QCOMPARE(Bits(form_->Reactance), kZeroBits);
+  QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
 void MainWindowTest::ClosesWithoutAsking() {
-  form_->Edit4()->setText(QStringLiteral("x"));
+  form_->frequency_edit()->setText(QStringLiteral("x"));
   QVERIFY(form_->close());
   QVERIFY(!form_->isVisible());
   QVERIFY(watch()->Take().isEmpty());
@@ -507,10 +524,10 @@ void MainWindowTest::Calculates_data() {
   QTest::addColumn<QString>("caption");
   for (const char* way : {"click", "Space", "Return", "Enter"}) {
     QTest::addRow("XC, %s", way)
-        << "Button2" << way << kInitialXcBits << "31.831 Ohm"
+        << "xc_button" << way << kInitialXcBits << "31.831 Ohm"
         << "Trelvand XC:";
     QTest::addRow("XL, %s", way)
-        << "Button1" << way << kInitialXlBits << "0.031 Ohm"
+        << "xl_button" << way << kInitialXlBits << "0.031 Ohm"
         << "Trelvand XL:";
   }
 }
@@ -523,78 +540,79 @@ void MainWindowTest::Calculates() {
   QFETCH(QString, caption);
   auto* pressed = form_->findChild<QPushButton*>(button);
   PressButton(pressed, way);
-  QCOMPARE(Bits(form_->Reactance), reactance);
-  QCOMPARE(form_->Edit7()->text(), result);
-  QCOMPARE(form_->Label13()->text(), caption);
+  QCOMPARE(Bits(form_->reactance()), reactance);
+  QCOMPARE(form_->result_edit()->text(), result);
+  QCOMPARE(form_->result_label()->text(), caption);
   QVERIFY(watch()->Take().isEmpty());
   if (way != "click") {
     // The focused button is drawn as the default one, and only while focused.
     QVERIFY(pressed->isDefault());
-    form_->Edit4()->setFocus(Qt::TabFocusReason);
+    form_->frequency_edit()->setFocus(Qt::TabFocusReason);
     QVERIFY(!pressed->isDefault());
   }
 }
 
 void MainWindowTest::RetitlesResultLabel() {
-  QTest::mouseClick(form_->Button1(), Qt::LeftButton);
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
-  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
+  QTest::mouseClick(form_->xl_button(), Qt::LeftButton);
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
+  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
 }
 
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("result");
-  QTest::newRow("XC") << "Button2"
+  QTest::newRow("XC") << "xc_button"
                       << "31.830988618379";
-  QTest::newRow("XL") << "Button1"
+  QTest::newRow("XL") << "xl_button"
                       << "0.031415926536";
 }
 
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff() {
   QFETCH(QString, button);
   QFETCH(QString, result);
-  form_->ComboBox2()->setCurrentIndex(0);
+  form_->unit_box()->setCurrentIndex(0);
   QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
-  QCOMPARE(form_->Edit7()->text(), result);
+  QCOMPARE(form_->result_edit()->text(), result);
 }
 
 // Only a focused "CALC" button reacts to Enter; Escape closes nothing.
 void MainWindowTest::KeysElsewhereComputeNothing_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("key");
-  for (const char* control : {"Edit4", "Edit5", "ComboBox2", "Edit7"}) {
+  for (const char* control :
+       {"frequency_edit", "component_edit", "unit_box", "result_edit"}) {
     for (const char* key : {"Return", "Enter", "Escape"}) {
       QTest::addRow("%s, %s", control, key) << control << key;
     }
   }
-  QTest::newRow("Button1, Escape") << "Button1"
-                                   << "Escape";
-  QTest::newRow("Button2, Escape") << "Button2"
-                                   << "Escape";
+  QTest::newRow("xl_button, Escape") << "xl_button"
+                                     << "Escape";
+  QTest::newRow("xc_button, Escape") << "xc_button"
+                                     << "Escape";
 }
 
 void MainWindowTest::KeysElsewhereComputeNothing() {
   QFETCH(QString, control);
   QFETCH(QString, key);
-  QSignalSpy changes(form_->ComboBox2(), &TComboBox::Change);
+  QSignalSpy changes(form_->unit_box(), &UserChangeComboBox::UserChanged);
   form_->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
   QCOMPARE(NameOf(FocusedControl()), control);
   Press(KeyNamed(key));
   QCoreApplication::processEvents();
   QVERIFY(form_->isVisible());
-  QCOMPARE(Bits(form_->Reactance), kZeroBits);
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form_->ComboBox2()->currentIndex(), 2);
-  QCOMPARE(form_->ComboBox2()->count(), 5);
+  QCOMPARE(Bits(form_->reactance()), kZeroBits);
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(form_->unit_box()->currentIndex(), 2);
+  QCOMPARE(form_->unit_box()->count(), 5);
   QCOMPARE(changes.count(), 0);
   QVERIFY(watch()->Take().isEmpty());
 }
 
 // One message per unusable input, the frequency's first, then "Error"; the
-// earlier XL result stays in Reactance and in the caption.
+// earlier XL result stays in reactance() and in the caption.
 void MainWindowTest::RejectsUnusableInput_data() {
   QTest::addColumn<QString>("frequency");
   QTest::addColumn<QString>("component");
@@ -621,31 +639,31 @@ void MainWindowTest::RejectsUnusableInput() {
   QFETCH(QString, frequency);
   QFETCH(QString, component);
   QFETCH(QStringList, boxes);
-  for (QPushButton* button : {form_->Button2(), form_->Button1()}) {
-    QTest::mouseClick(form_->Button1(), Qt::LeftButton);
-    const QString before = Bits(form_->Reactance);
-    form_->Edit4()->setText(frequency);
-    form_->Edit5()->setText(component);
+  for (QPushButton* button : {form_->xc_button(), form_->xl_button()}) {
+    QTest::mouseClick(form_->xl_button(), Qt::LeftButton);
+    const QString before = Bits(form_->reactance());
+    form_->frequency_edit()->setText(frequency);
+    form_->component_edit()->setText(component);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(Lines(watch()->Take()), Lines(boxes));
-    QCOMPARE(form_->Edit7()->text(), QStringLiteral("Error"));
-    QCOMPARE(Bits(form_->Reactance), before);
-    QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
-    QCOMPARE(form_->Edit4()->text(), frequency);
-    QCOMPARE(form_->Edit5()->text(), component);
-    form_->Edit4()->setText(QStringLiteral("50"));
-    form_->Edit5()->setText(QStringLiteral("100u"));
+    QCOMPARE(form_->result_edit()->text(), QStringLiteral("Error"));
+    QCOMPARE(Bits(form_->reactance()), before);
+    QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
+    QCOMPARE(form_->frequency_edit()->text(), frequency);
+    QCOMPARE(form_->component_edit()->text(), component);
+    form_->frequency_edit()->setText(QStringLiteral("50"));
+    form_->component_edit()->setText(QStringLiteral("100u"));
   }
 }
 
 void MainWindowTest::FocusStaysAfterBox() {
-  form_->Edit5()->setText(QStringLiteral("x"));
-  form_->Button2()->setFocus(Qt::TabFocusReason);
+  form_->component_edit()->setText(QStringLiteral("x"));
+  form_->xc_button()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Space);
   QCOMPARE(Lines(watch()->Take()), InvalidInputBox(1));
-  QCOMPARE(NameOf(form_->focusWidget()), QStringLiteral("Button2"));
+  QCOMPARE(NameOf(form_->focusWidget()), QStringLiteral("xc_button"));
   QVERIFY(QTest::qWaitForWindowActive(form_));
-  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("Button2"));
+  QCOMPARE(NameOf(FocusedControl()), QStringLiteral("xc_button"));
 }
 
 // While a box is open, clicks on the window reach no handler.  The clicks
@@ -669,21 +687,21 @@ void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       control->mapTo(form_, control->rect().center()));
   };
-  form_->Edit4()->setText(frequency);
-  form_->Edit5()->setText(component);
+  form_->frequency_edit()->setText(frequency);
+  form_->component_edit()->setText(component);
   bool first = true;
   watch()->CloseWith([&](QWidget* open_box) {
     if (first) {
       first = false;
-      click_through_window(form_->Button1());
-      click_through_window(form_->Button2());
+      click_through_window(form_->xl_button());
+      click_through_window(form_->xc_button());
     }
     BoxWatch::ClickDefaultButton(open_box);
   });
-  click_through_window(form_->Button1());
+  click_through_window(form_->xl_button());
   QCOMPARE(Lines(watch()->Take()), box);
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(Bits(form_->Reactance), kZeroBits);
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
 // A fault leaves the window as it was (here after an XC for 50 Hz and 1 µF)
@@ -696,28 +714,28 @@ void MainWindowTest::ReportsFaults_data() {
   const QString overflow = ErrorBox(QStringLiteral("Gleitkommaüberlauf."));
   QTest::newRow("XL product overflows") << "1e4000"
                                         << "1e1000"
-                                        << "Button1" << QStringList{overflow};
+                                        << "xl_button" << QStringList{overflow};
   QTest::newRow("XC product overflows") << "1e4000"
                                         << "1e1000"
-                                        << "Button2" << QStringList{overflow};
+                                        << "xc_button" << QStringList{overflow};
   QTest::newRow("XC of a zero product")
       << "1e-3000"
       << "1e-3000"
-      << "Button2"
+      << "xc_button"
       << QStringList{
              ErrorBox(QStringLiteral("Gleitkommadivision durch Null."))};
   QTest::newRow("XC of a subnormal product")
       << "1e-2470"
       << "1e-2470"
-      << "Button2" << QStringList{overflow};
+      << "xc_button" << QStringList{overflow};
   QTest::newRow("frequency beyond range, component not read")
       << "1e5000"
       << "abc"
-      << "Button1" << QStringList{overflow};
+      << "xl_button" << QStringList{overflow};
   QTest::newRow("component beyond range after a message")
       << "abc"
       << "1e5000"
-      << "Button2" << QStringList{InvalidInputBox(1), overflow};
+      << "xc_button" << QStringList{InvalidInputBox(1), overflow};
 }
 
 void MainWindowTest::ReportsFaults() {
@@ -725,20 +743,20 @@ void MainWindowTest::ReportsFaults() {
   QFETCH(QString, component);
   QFETCH(QString, button);
   QFETCH(QStringList, boxes);
-  Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->Button2());
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("3183.099 Ohm"));
-  const QString reactance = Bits(form_->Reactance);
+  Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->xc_button());
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("3183.099 Ohm"));
+  const QString reactance = Bits(form_->reactance());
 
   Calculate(frequency, component, form_->findChild<QPushButton*>(button));
   QCOMPARE(Lines(watch()->Take()), Lines(boxes));
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("3183.099 Ohm"));
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(Bits(form_->Reactance), reactance);
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("3183.099 Ohm"));
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Bits(form_->reactance()), reactance);
   QVERIFY(form_->isVisible());
 
-  Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->Button1());
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("0.031 Ohm"));
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
+  Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->xl_button());
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("0.031 Ohm"));
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
   QVERIFY(watch()->Take().isEmpty());
 }
 
@@ -752,42 +770,42 @@ void MainWindowTest::UnderflowOfInductiveReactanceIsZero_data() {
 void MainWindowTest::UnderflowOfInductiveReactanceIsZero() {
   QFETCH(int, unit);
   QFETCH(QString, result);
-  form_->ComboBox2()->setCurrentIndex(unit);
+  form_->unit_box()->setCurrentIndex(unit);
   Calculate(QStringLiteral("1e-3000"), QStringLiteral("1e-3000"),
-            form_->Button1());
+            form_->xl_button());
   QVERIFY(watch()->Take().isEmpty());
-  QCOMPARE(form_->Edit7()->text(), result);
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
-  QCOMPARE(Bits(form_->Reactance), kZeroBits);
+  QCOMPARE(form_->result_edit()->text(), result);
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
+  QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
 // An XL of 2π × 10^4929 ohms is finite, but not in milliohms.
 void MainWindowTest::MilliOhmOverflowAfterCalculation() {
-  form_->ComboBox2()->setCurrentIndex(1);
-  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1());
+  form_->unit_box()->setCurrentIndex(1);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->xl_button());
   QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
-  QVERIFY2(form_->Reactance > calc::ReadValue("6.28e4929").value &&
-               form_->Reactance < calc::ReadValue("6.29e4929").value,
-           qPrintable(Bits(form_->Reactance)));
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929"));
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XC:"));
+  QVERIFY2(form_->reactance() > calc::ReadValue("6.28e4929").value &&
+               form_->reactance() < calc::ReadValue("6.29e4929").value,
+           qPrintable(Bits(form_->reactance())));
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929"));
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
 }
 
 void MainWindowTest::MilliOhmOverflowOnChange() {
-  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->Button1());
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
-  form_->ComboBox2()->setFocus(Qt::TabFocusReason);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->xl_button());
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  form_->unit_box()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Up);
   QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
-  QCOMPARE(form_->ComboBox2()->currentIndex(), 1);
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
-  QCOMPARE(form_->Label13()->text(), QStringLiteral("Trelvand XL:"));
+  QCOMPARE(form_->unit_box()->currentIndex(), 1);
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
   Press(Qt::Key_Down);
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
   Press(Qt::Key_Down);
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral(" 6.3E+4926 KOhm"));
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4926 KOhm"));
   QVERIFY(watch()->Take().isEmpty());
 }
 
@@ -797,7 +815,7 @@ void MainWindowTest::MilliOhmOverflowOnChange() {
 // index; "[OFF]" and every index past the items write no text.
 void MainWindowTest::DisplayUnitsAreTheBoxItems() {
   const calc::Extended one = calc::ReadValue("1").value;
-  const TComboBox* box = form_->ComboBox2();
+  const UserChangeComboBox* box = form_->unit_box();
   QCOMPARE(box->itemText(0), QStringLiteral("[OFF]"));
   QVERIFY(!calc::MultiplierText(one, 0).has_value());
   for (int i = 1; i < box->count(); ++i) {
@@ -811,19 +829,19 @@ void MainWindowTest::DisplayUnitsAreTheBoxItems() {
 }
 
 void MainWindowTest::ProgramSelectionIsSilent() {
-  QSignalSpy changes(form_->ComboBox2(), &TComboBox::Change);
-  for (int index : {0, 1, 3, 4, 2}) form_->ComboBox2()->setCurrentIndex(index);
-  form_->ComboBox2()->setEditText(QStringLiteral("x"));
+  QSignalSpy changes(form_->unit_box(), &UserChangeComboBox::UserChanged);
+  for (int index : {0, 1, 3, 4, 2}) form_->unit_box()->setCurrentIndex(index);
+  form_->unit_box()->setEditText(QStringLiteral("x"));
   QCOMPARE(changes.count(), 0);
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
 }
 
 // One change per step, none at either end; the edit part shows the item
 // before the change fires; "[OFF]" leaves the field.
 void MainWindowTest::ArrowKeysInClosedBox() {
-  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
+  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
   RecordChanges();
-  form_->ComboBox2()->setFocus(Qt::TabFocusReason);
+  form_->unit_box()->setFocus(Qt::TabFocusReason);
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Down);
   for (int i = 0; i < 5; ++i) Press(Qt::Key_Up);
   QCOMPARE(Lines(changes_), Lines(QStringList({
@@ -853,12 +871,12 @@ void MainWindowTest::ChoosingBeforeAnyCalculation() {
   RecordChanges();
   ChooseInList(index);
   QCOMPARE(Lines(changes_), change);
-  QCOMPARE(form_->ComboBox2()->currentIndex(), index);
+  QCOMPARE(form_->unit_box()->currentIndex(), index);
 }
 
 void MainWindowTest::ArrowKeysInOpenList() {
   RecordChanges();
-  TComboBox* box = form_->ComboBox2();
+  UserChangeComboBox* box = form_->unit_box();
   box->setFocus(Qt::TabFocusReason);
   box->showPopup();
   QAbstractItemView* list = box->view();
@@ -888,8 +906,8 @@ void MainWindowTest::OpenListClosesOn_data() {
 
 void MainWindowTest::OpenListClosesOn() {
   QFETCH(QString, key);
-  QSignalSpy changes(form_->ComboBox2(), &TComboBox::Change);
-  TComboBox* box = form_->ComboBox2();
+  QSignalSpy changes(form_->unit_box(), &UserChangeComboBox::UserChanged);
+  UserChangeComboBox* box = form_->unit_box();
   box->setFocus(Qt::TabFocusReason);
   box->showPopup();
   QAbstractItemView* list = box->view();
@@ -901,8 +919,8 @@ void MainWindowTest::OpenListClosesOn() {
   QCOMPARE(changes.count(), 0);
   QCOMPARE(box->currentIndex(), 2);
   QVERIFY(form_->isVisible());
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(Bits(form_->Reactance), kZeroBits);
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
 // Every keystroke is a change with no item selected; the result field keeps
@@ -928,9 +946,9 @@ void MainWindowTest::TypingLeavesNoItemSelected_data() {
 void MainWindowTest::TypingLeavesNoItemSelected() {
   QFETCH(QString, typed);
   QFETCH(QString, end);
-  QTest::mouseClick(form_->Button2(), Qt::LeftButton);
+  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
   RecordChanges();
-  TComboBox* box = form_->ComboBox2();
+  UserChangeComboBox* box = form_->unit_box();
   box->setFocus(Qt::TabFocusReason);
   box->lineEdit()->selectAll();
   Type(typed);
@@ -947,12 +965,12 @@ void MainWindowTest::TypingLeavesNoItemSelected() {
   QCOMPARE(box->currentIndex(), -1);
   QCOMPARE(box->lineEdit()->text(), typed);
   QCOMPARE(box->count(), 5);
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
 }
 
 void MainWindowTest::DeletingCuttingPastingAreChanges() {
   RecordChanges();
-  TComboBox* box = form_->ComboBox2();
+  UserChangeComboBox* box = form_->unit_box();
   box->setFocus(Qt::TabFocusReason);
   QLineEdit* edit = box->lineEdit();
   edit->setCursorPosition(3);
@@ -976,7 +994,7 @@ void MainWindowTest::DeletingCuttingPastingAreChanges() {
   QCOMPARE(edit->text(), box->itemText(box->currentIndex()));
 }
 
-// Reactance still holds the earlier result (0 before any calculation).
+// reactance() still holds the earlier result (0 before any calculation).
 void MainWindowTest::ChangeAfterErrorShowsEarlierResult_data() {
   QTest::addColumn<bool>("calculated_before");
   QTest::addColumn<QString>("shown");
@@ -987,13 +1005,13 @@ void MainWindowTest::ChangeAfterErrorShowsEarlierResult_data() {
 void MainWindowTest::ChangeAfterErrorShowsEarlierResult() {
   QFETCH(bool, calculated_before);
   QFETCH(QString, shown);
-  if (calculated_before) QTest::mouseClick(form_->Button2(), Qt::LeftButton);
-  Calculate(QStringLiteral("x"), QStringLiteral("100u"), form_->Button2());
+  if (calculated_before) QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
+  Calculate(QStringLiteral("x"), QStringLiteral("100u"), form_->xc_button());
   QCOMPARE(Lines(watch()->Take()), InvalidInputBox(1));
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("Error"));
-  form_->ComboBox2()->setFocus(Qt::TabFocusReason);
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("Error"));
+  form_->unit_box()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Down);
-  QCOMPARE(form_->Edit7()->text(), shown);
+  QCOMPARE(form_->result_edit()->text(), shown);
 }
 
 // --- The edits --------------------------------------------------------------
@@ -1001,7 +1019,7 @@ void MainWindowTest::ChangeAfterErrorShowsEarlierResult() {
 void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("way");
-  for (const char* name : {"Edit4", "Edit5", "Edit7"}) {
+  for (const char* name : {"frequency_edit", "component_edit", "result_edit"}) {
     QTest::addRow("%s, Tab", name) << name << "Tab";
     QTest::addRow("%s, Shift+Tab", name) << name << "Backtab";
     QTest::addRow("%s, click", name) << name << "click";
@@ -1011,16 +1029,16 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot_data() {
 void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
   QFETCH(QString, name);
   QFETCH(QString, way);
-  auto* edit = form_->findChild<TEdit*>(name);
+  auto* edit = form_->findChild<SelectOnFocusEdit*>(name);
   QVERIFY(edit != nullptr);
   if (way == "click") {
-    form_->Button1()->setFocus(Qt::OtherFocusReason);
+    form_->xl_button()->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
                       QPoint(edit->width() - 10, edit->height() / 2));
   } else {
     // Start on the stop next to the edit in the direction of travel.
-    const QStringList stops = {"Edit4", "Edit5",   "ComboBox2",
-                               "Edit7", "Button2", "Button1"};
+    const QStringList stops = {"frequency_edit", "component_edit", "unit_box",
+                               "result_edit",    "xc_button",      "xl_button"};
     const int at = stops.indexOf(name);
     const int from = way == "Backtab" ? (at + 1) % stops.size()
                                       : (at + stops.size() - 1) % stops.size();
@@ -1045,13 +1063,13 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
 // show it: it then looks the same as with nothing selected.
 void MainWindowTest::SelectionShowsOnlyWithFocus_data() {
   QTest::addColumn<QString>("name");
-  QTest::newRow("Edit4") << "Edit4";
-  QTest::newRow("Edit7") << "Edit7";
+  QTest::newRow("frequency_edit") << "frequency_edit";
+  QTest::newRow("result_edit") << "result_edit";
 }
 
 void MainWindowTest::SelectionShowsOnlyWithFocus() {
   QFETCH(QString, name);
-  auto* edit = form_->findChild<TEdit*>(name);
+  auto* edit = form_->findChild<SelectOnFocusEdit*>(name);
   edit->setFocus(Qt::TabFocusReason);
   // Both pictures in one go, so that the caret cannot blink between them.
   const QImage focused_selected = edit->grab().toImage();
@@ -1076,10 +1094,10 @@ void MainWindowTest::SelectionShowsOnlyWithFocus() {
 // The edits, the edit part of the box included, keep text of any length.
 void MainWindowTest::TextsHaveNoLengthLimit_data() {
   QTest::addColumn<QString>("name");
-  QTest::newRow("Edit4") << "Edit4";
-  QTest::newRow("Edit5") << "Edit5";
-  QTest::newRow("Edit7") << "Edit7";
-  QTest::newRow("ComboBox2") << "ComboBox2";
+  QTest::newRow("frequency_edit") << "frequency_edit";
+  QTest::newRow("component_edit") << "component_edit";
+  QTest::newRow("result_edit") << "result_edit";
+  QTest::newRow("unit_box") << "unit_box";
 }
 
 void MainWindowTest::TextsHaveNoLengthLimit() {
@@ -1100,10 +1118,10 @@ void MainWindowTest::TextsHaveNoLengthLimit() {
 // Leading blanks are skipped however many there are.
 void MainWindowTest::LongFrequencyTextIsReadWhole() {
   Calculate(QString(33000, QLatin1Char(' ')) + QStringLiteral("50"),
-            QStringLiteral("100u"), form_->Button2());
+            QStringLiteral("100u"), form_->xc_button());
   QVERIFY(watch()->Take().isEmpty());
-  QCOMPARE(form_->Edit7()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(Bits(form_->Reactance), kInitialXcBits);
+  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Bits(form_->reactance()), kInitialXcBits);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -16,8 +16,8 @@
 #include "box_test.h"
 #include "ui/message_box.h"
 
+using window::PlainMessageBox;
 using window::ShowErrorBox;
-using window::TMessageBox;
 
 namespace {
 
@@ -51,12 +51,12 @@ void ExpectCentred(const QWidget* box) {
 // Shows the box as the program does and runs `inspect` on it while it is
 // open; the default button closes it afterwards.
 void ShowAndInspect(BoxWatch* watch, const QString& text,
-                    const std::function<void(TMessageBox* box)>& inspect) {
+                    const std::function<void(PlainMessageBox* box)>& inspect) {
   watch->CloseWith([&inspect](QWidget* box) {
-    inspect(qobject_cast<TMessageBox*>(box));
+    inspect(qobject_cast<PlainMessageBox*>(box));
     BoxWatch::ClickDefaultButton(box);
   });
-  TMessageBox::Show(nullptr, kTitle, text);
+  PlainMessageBox::Show(nullptr, kTitle, text);
   QCOMPARE(watch->Take().size(), 1);
 }
 
@@ -74,11 +74,11 @@ class MessageBoxTest : public BoxTest {
 };
 
 void MessageBoxTest::ShowsCaptionTextAndOneDefaultOk() {
-  ShowAndInspect(watch(), kInvalid, [](TMessageBox* box) {
+  ShowAndInspect(watch(), kInvalid, [](PlainMessageBox* box) {
     QVERIFY(box != nullptr);
     QCOMPARE(
         DescribeBox(box),
-        QStringLiteral("TMessageBox, no icon, \"Abc\", [OK]: ") + kInvalid);
+        QStringLiteral("PlainMessageBox, no icon, \"Abc\", [OK]: ") + kInvalid);
     QPushButton* ok = OnlyButton(box);
     QVERIFY(ok != nullptr);
     QVERIFY(ok->isDefault());
@@ -117,15 +117,16 @@ void MessageBoxTest::Closes() {
     if (way == "click") QTest::mouseClick(OnlyButton(box), Qt::LeftButton);
     if (way == "close") box->close();
   });
-  TMessageBox::Show(nullptr, kTitle, kInvalid);
-  QCOMPARE(watch()->Take(),
-           QStringList{QStringLiteral("TMessageBox, no icon, \"Abc\", [OK]: ") +
-                       kInvalid});
+  PlainMessageBox::Show(nullptr, kTitle, kInvalid);
+  QCOMPARE(
+      watch()->Take(),
+      QStringList{QStringLiteral("PlainMessageBox, no icon, \"Abc\", [OK]: ") +
+                  kInvalid});
 }
 
 void MessageBoxTest::CtrlCCopiesText() {
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  ShowAndInspect(watch(), kInvalid, [](TMessageBox* box) {
+  ShowAndInspect(watch(), kInvalid, [](PlainMessageBox* box) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), kInvalid);
@@ -148,7 +149,7 @@ void MessageBoxTest::MeasuresFollowFont_data() {
 
 void MessageBoxTest::MeasuresFollowFont() {
   QFETCH(QString, text);
-  ShowAndInspect(watch(), text, [&text](TMessageBox* box) {
+  ShowAndInspect(watch(), text, [&text](PlainMessageBox* box) {
     const QFontMetrics metrics(box->font());
     const int w = metrics.horizontalAdvance(QStringLiteral(
                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /

@@ -1,4 +1,4 @@
-#include "ui/tedit.h"
+#include "ui/select_on_focus_edit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -7,12 +7,12 @@
 
 namespace window {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+SelectOnFocusEdit::SelectOnFocusEdit(QWidget* parent) : QLineEdit(parent) {
   // No length limit; Qt's default cuts a text at 32767 characters.
   setMaxLength(std::numeric_limits<int>::max());
 }
 
-bool TEdit::event(QEvent* event) {
+bool SelectOnFocusEdit::event(QEvent* event) {
   const bool handled = QLineEdit::event(event);
   // The font is final once the style sheet has polished the widget.
   if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
@@ -21,7 +21,7 @@ bool TEdit::event(QEvent* event) {
   return handled;
 }
 
-void TEdit::focusInEvent(QFocusEvent* event) {
+void SelectOnFocusEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   switch (event->reason()) {
     case Qt::TabFocusReason:
@@ -37,7 +37,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
   }
 }
 
-void TEdit::FitHeightToFont() {
+void SelectOnFocusEdit::FitHeightToFont() {
   const int height = fontMetrics().height() + 8;
   if (this->height() != height) resize(width(), height);
 }

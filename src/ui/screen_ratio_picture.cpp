@@ -1,4 +1,4 @@
-#include "ui/timage.h"
+#include "ui/screen_ratio_picture.h"
 
 #include <QPainter>
 
@@ -6,9 +6,9 @@
 
 namespace window {
 
-TImage::TImage(QWidget* parent) : QLabel(parent) {}
+ScreenRatioPicture::ScreenRatioPicture(QWidget* parent) : QLabel(parent) {}
 
-void TImage::SetPicture(const QImage& picture) {
+void ScreenRatioPicture::SetPicture(const QImage& picture) {
   picture_ = picture;
   setPixmap(QPixmap::fromImage(picture));
   // At a ratio of 1 the picture shown is the label's own pixmap: no second
@@ -18,7 +18,7 @@ void TImage::SetPicture(const QImage& picture) {
   adjustSize();
 }
 
-void TImage::paintEvent(QPaintEvent* /*event*/) {
+void ScreenRatioPicture::paintEvent(QPaintEvent* /*event*/) {
   const qreal ratio = devicePixelRatioF();
   if (shown_ratio_ != ratio) {
     shown_ = QPixmap::fromImage(PictureAtRatio(picture_, ratio));

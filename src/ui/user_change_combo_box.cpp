@@ -1,4 +1,4 @@
-#include "ui/tcombobox.h"
+#include "ui/user_change_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 
 namespace window {
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+UserChangeComboBox::UserChangeComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   // Qt completes typed text against the items and, on Enter, selects a
   // matching item or appends the text as a new one; the box does none of it.
@@ -21,27 +21,28 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setDuplicatesEnabled(true);
   // The edit part takes any text; Qt's default cuts it at 32767 characters.
   lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-  connect(this, &QComboBox::activated, this, &TComboBox::OnActivated);
-  connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::OnTextEdited);
+  connect(this, &QComboBox::activated, this, &UserChangeComboBox::OnActivated);
+  connect(lineEdit(), &QLineEdit::textEdited, this,
+          &UserChangeComboBox::OnTextEdited);
   view()->installEventFilter(this);
 }
 
-void TComboBox::showPopup() {
+void UserChangeComboBox::showPopup() {
   index_before_ = currentIndex();
   QComboBox::showPopup();
 }
 
-void TComboBox::keyPressEvent(QKeyEvent* event) {
+void UserChangeComboBox::keyPressEvent(QKeyEvent* event) {
   index_before_ = currentIndex();
   QComboBox::keyPressEvent(event);
 }
 
-void TComboBox::wheelEvent(QWheelEvent* event) {
+void UserChangeComboBox::wheelEvent(QWheelEvent* event) {
   index_before_ = currentIndex();
   QComboBox::wheelEvent(event);
 }
 
-bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
+bool UserChangeComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view() && event->type() == QEvent::KeyPress &&
       StepInOpenList(static_cast<QKeyEvent*>(event)->key())) {
     return true;
@@ -51,7 +52,7 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
 
 // In the open list the arrow keys change the selected item at once, not only
 // the highlight that Qt would move.
-bool TComboBox::StepInOpenList(int key) {
+bool UserChangeComboBox::StepInOpenList(int key) {
   const int last = count() - 1;
   const int current = view()->currentIndex().row();
   int target;
@@ -79,18 +80,18 @@ bool TComboBox::StepInOpenList(int key) {
   if (target != currentIndex()) {
     setCurrentIndex(target);
     index_before_ = target;
-    emit Change();
+    emit UserChanged();
   }
   return true;
 }
 
-void TComboBox::OnActivated(int index) {
+void UserChangeComboBox::OnActivated(int index) {
   if (index == index_before_) return;
   index_before_ = index;
-  emit Change();
+  emit UserChanged();
 }
 
-void TComboBox::OnTextEdited() {
+void UserChangeComboBox::OnTextEdited() {
   if (currentIndex() != -1) {
     // Unselecting the item clears the edit part; put the text back as the
     // user left it.
@@ -102,7 +103,7 @@ void TComboBox::OnTextEdited() {
     edit->setCursorPosition(cursor);
   }
   index_before_ = -1;
-  emit Change();
+  emit UserChanged();
 }
 
 }  // namespace window

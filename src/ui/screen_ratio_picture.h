@@ -1,6 +1,6 @@
 // The picture control of the window.
-#ifndef TRELVAND_UI_TIMAGE_H_
-#define TRELVAND_UI_TIMAGE_H_
+#ifndef TRELVAND_UI_SCREEN_RATIO_PICTURE_H_
+#define TRELVAND_UI_SCREEN_RATIO_PICTURE_H_
 
 #include <QImage>
 #include <QLabel>
@@ -14,11 +14,11 @@ namespace window {
 // (PictureAtRatio), made once per ratio: a high-DPI screen gets the
 // picture's own pixels instead of a stretched copy, and a window moved to a
 // screen of another ratio, which the toolkit repaints, gets them anew.
-class TImage : public QLabel {
+class ScreenRatioPicture : public QLabel {
   Q_OBJECT
 
  public:
-  explicit TImage(QWidget* parent = nullptr);
+  explicit ScreenRatioPicture(QWidget* parent = nullptr);
 
   // Shows `picture`, whose pixels are the control's at a ratio of 1.
   void SetPicture(const QImage& picture);
@@ -34,4 +34,4 @@ class TImage : public QLabel {
 
 }  // namespace window
 
-#endif  // TRELVAND_UI_TIMAGE_H_
+#endif  // TRELVAND_UI_SCREEN_RATIO_PICTURE_H_

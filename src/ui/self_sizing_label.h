@@ -1,6 +1,6 @@
 // The static label of the window.
-#ifndef TRELVAND_UI_TLABEL_H_
-#define TRELVAND_UI_TLABEL_H_
+#ifndef TRELVAND_UI_SELF_SIZING_LABEL_H_
+#define TRELVAND_UI_SELF_SIZING_LABEL_H_
 
 #include <QLabel>
 
@@ -9,11 +9,11 @@ namespace window {
 // A one-line label that sizes itself to its text in its font, keeping its
 // left and top edge, and fills its whole rectangle with its background
 // colour.
-class TLabel : public QLabel {
+class SelfSizingLabel : public QLabel {
   Q_OBJECT
 
  public:
-  explicit TLabel(QWidget* parent = nullptr);
+  explicit SelfSizingLabel(QWidget* parent = nullptr);
 
   // Replaces the caption and sizes the label to it. The label's buddy, which
   // it names, is then known by the new caption.
@@ -28,4 +28,4 @@ class TLabel : public QLabel {
 
 }  // namespace window
 
-#endif  // TRELVAND_UI_TLABEL_H_
+#endif  // TRELVAND_UI_SELF_SIZING_LABEL_H_

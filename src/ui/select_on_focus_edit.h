@@ -1,6 +1,6 @@
 // The single-line edit of the window.
-#ifndef TRELVAND_UI_TEDIT_H_
-#define TRELVAND_UI_TEDIT_H_
+#ifndef TRELVAND_UI_SELECT_ON_FOCUS_EDIT_H_
+#define TRELVAND_UI_SELECT_ON_FOCUS_EDIT_H_
 
 #include <QLineEdit>
 
@@ -11,11 +11,11 @@ namespace window {
 // keyboard or from the program, but not from a mouse click or from the
 // window becoming active again. The selection is not shown while the edit
 // does not have the focus. The text has no length limit.
-class TEdit : public QLineEdit {
+class SelectOnFocusEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  explicit TEdit(QWidget* parent = nullptr);
+  explicit SelectOnFocusEdit(QWidget* parent = nullptr);
 
  protected:
   bool event(QEvent* event) override;
@@ -27,4 +27,4 @@ class TEdit : public QLineEdit {
 
 }  // namespace window
 
-#endif  // TRELVAND_UI_TEDIT_H_
+#endif  // TRELVAND_UI_SELECT_ON_FOCUS_EDIT_H_

@@ -1,17 +1,17 @@
-#include "ui/tlabel.h"
+#include "ui/self_sizing_label.h"
 
 #include <QAccessible>
 #include <QEvent>
 
 namespace window {
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+SelfSizingLabel::SelfSizingLabel(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(true);
   setWordWrap(false);
   setTextFormat(Qt::PlainText);
 }
 
-void TLabel::SetCaption(const QString& caption) {
+void SelfSizingLabel::SetCaption(const QString& caption) {
   setText(caption);
   FitToText();
   // The caption names the label's buddy; a screen reader that has read the
@@ -22,7 +22,7 @@ void TLabel::SetCaption(const QString& caption) {
   }
 }
 
-bool TLabel::event(QEvent* event) {
+bool SelfSizingLabel::event(QEvent* event) {
   const bool handled = QLabel::event(event);
   if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
     FitToText();
@@ -30,6 +30,6 @@ bool TLabel::event(QEvent* event) {
   return handled;
 }
 
-void TLabel::FitToText() { adjustSize(); }
+void SelfSizingLabel::FitToText() { adjustSize(); }
 
 }  // namespace window

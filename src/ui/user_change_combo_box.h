@@ -1,12 +1,12 @@
 // The editable drop-down list of the window.
-#ifndef TRELVAND_UI_TCOMBOBOX_H_
-#define TRELVAND_UI_TCOMBOBOX_H_
+#ifndef TRELVAND_UI_USER_CHANGE_COMBO_BOX_H_
+#define TRELVAND_UI_USER_CHANGE_COMBO_BOX_H_
 
 #include <QComboBox>
 
 namespace window {
 
-// An editable QComboBox whose Change signal fires exactly when the user
+// An editable QComboBox whose UserChanged signal fires exactly when the user
 // changes the selected item (a click in the list, the arrow keys in the open
 // list or in the closed box, the mouse wheel; each step one change) or edits
 // the text (every keystroke that alters it, a paste, a cut, a deletion).
@@ -14,16 +14,16 @@ namespace window {
 // or looks it up among its items, never adds it as an item, and takes text
 // of any length. After an edit of the text no item is selected
 // (currentIndex() is -1) until the user chooses one again.
-class TComboBox : public QComboBox {
+class UserChangeComboBox : public QComboBox {
   Q_OBJECT
 
  public:
-  explicit TComboBox(QWidget* parent = nullptr);
+  explicit UserChangeComboBox(QWidget* parent = nullptr);
 
   void showPopup() override;
 
  signals:
-  void Change();
+  void UserChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +42,4 @@ class TComboBox : public QComboBox {
 
 }  // namespace window
 
-#endif  // TRELVAND_UI_TCOMBOBOX_H_
+#endif  // TRELVAND_UI_USER_CHANGE_COMBO_BOX_H_
