@@ -106,10 +106,6 @@ void RaiseFault(FloatFault fault) { throw FloatError(fault); }
 
 Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
                             std::uint64_t lo) noexcept {
-  const int leading = __builtin_clzll(hi);
-  hi = (hi << leading) | ((lo >> 1) >> (63 - leading));
-  lo <<= leading;
-  biased -= leading;
   // RoundPack packs every result in the normal range itself: from the
   // field 1 up the rounded value overflowed.
   if (biased >= 1) return Fault(FloatFault::kOverflow);

@@ -66,39 +66,35 @@ constexpr std::uint64_t RoundsUp(std::uint64_t kept, std::uint64_t rest) {
 
 // The tail of RoundPack for results that its inline part does not pack:
 // an overflow, or a value below the normal range, which is rounded once at
-// the subnormal precision. Takes hi:lo * 2^(biased - 16383 - 127) before
-// rounding, as RoundPack does, but hi may have leading zeros (not all 64).
+// the subnormal precision. Takes what RoundPack was given.
 Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
                             std::uint64_t lo) noexcept;
 
 // The end of RoundPack once the value is rounded at the normal precision:
-// `rounded` is hi rounded by RoundsUp (0 after a carry out of it), hi:lo
-// the value before rounding, `leading` the zero bits (0 or 1) above hi's
-// top bit. Packs the result when its exponent lies in the normal range and
-// hands the value to RoundPackOutOfRange otherwise. Rounding first and
+// `rounded` is the kept bits rounded by RoundsUp (0 after a carry out of
+// them), `biased` the exponent field before rounding. Packs the result when
+// its exponent lies in the normal range; otherwise gives out_of_range(),
+// the caller's way to the overflow or subnormal result. Rounding first and
 // checking the exponent after is right for every result packed here: a
 // value below the normal range that rounds up into the field 1 at the
 // normal precision had all 64 bits ones and a rest of at least one half,
 // and rounds to the same smallest normal number at the subnormal precision.
-[[gnu::always_inline]] inline Outcome PackRounded(std::uint16_t sign,
-                                                  int biased,
-                                                  std::uint64_t rounded,
-                                                  std::uint64_t hi,
-                                                  std::uint64_t lo,
-                                                  int leading = 0) noexcept {
-  int rounded_biased = biased - leading;
+template <typename OutOfRange>
+[[gnu::always_inline]] inline Outcome PackRounded(
+    std::uint16_t sign, int biased, std::uint64_t rounded,
+    OutOfRange out_of_range) noexcept {
   // The kept bits were all ones and rounded up: the next power of two.
   if (__builtin_expect(rounded == 0, 0)) {
     rounded = kIntegerBit;
-    ++rounded_biased;
+    ++biased;
   }
-  if (__builtin_expect(static_cast<unsigned>(rounded_biased - 1) <
+  if (__builtin_expect(static_cast<unsigned>(biased - 1) <
                            static_cast<unsigned>(kMaxFiniteExponent),
                        1)) {
-    return {Extended::FromBits(
-        static_cast<std::uint16_t>(sign | rounded_biased), rounded)};
+    return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased),
+                               rounded)};
   }
-  return RoundPackOutOfRange(sign, biased, hi, lo);
+  return out_of_range();
 }
 
 // The end of every arithmetic operation (as SoftFloat's all end in
@@ -115,25 +111,9 @@ Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
 [[gnu::always_inline]] inline Outcome RoundPack(std::uint16_t sign,
                                                 int biased, std::uint64_t hi,
                                                 std::uint64_t lo) noexcept {
-  return PackRounded(sign, biased, hi + RoundsUp(hi, lo), hi, lo);
-}
-
-// RoundPack for the product of two normal significands, hi:lo, whose top
-// bit is bit 127 or bit 126, `biased` counting for bit 127. Which one
-// applies depends on the data; the rounding of both alignments is formed
-// side by side and the one that applies is picked, so that the rounding
-// does not wait for the shift that the top bit decides. Same rule and same
-// tail as RoundPack of the product moved to bit 127, and the same bits.
-[[gnu::always_inline]] inline Outcome RoundPackProduct(
-    std::uint16_t sign, int biased, std::uint64_t hi,
-    std::uint64_t lo) noexcept {
-  const bool top = (hi >> 63) != 0;
-  const std::uint64_t shifted_hi = (hi << 1) | (lo >> 63);
-  const std::uint64_t shifted_lo = lo << 1;
-  const std::uint64_t rounded = top ? hi + RoundsUp(hi, lo)
-                                    : shifted_hi + RoundsUp(shifted_hi,
-                                                            shifted_lo);
-  return PackRounded(sign, biased, rounded, hi, lo, !top);
+  return PackRounded(sign, biased, hi + RoundsUp(hi, lo), [&] {
+    return RoundPackOutOfRange(sign, biased, hi, lo);
+  });
 }
 
 inline Outcome TryMultiply(Extended a, Extended b) noexcept {
@@ -143,12 +123,26 @@ inline Outcome TryMultiply(Extended a, Extended b) noexcept {
   if (__builtin_expect(IsNormal(ea, ma) && IsNormal(eb, mb), 1)) {
     const Uint128 product = WideProduct(ma, mb);
     // Two integer parts of [1, 2) multiply to [1, 4): the product's top bit
-    // is bit 127 or bit 126.
+    // is bit 127 or bit 126, and in the second case hi:lo moves one bit to
+    // the left. Which one applies depends on the data; the rounding of both
+    // alignments is formed side by side and the one that applies is
+    // picked, so that the rounding does not wait for the shift that the top
+    // bit decides. A result outside the normal range goes to the general
+    // path, which forms the product again and ends in RoundPack: that costs
+    // nothing here, where the product's words kept for RoundPack's tail
+    // would cost a few percent.
+    const std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
+    const std::uint64_t lo = static_cast<std::uint64_t>(product);
+    const bool top = (hi >> 63) != 0;
+    const std::uint64_t shifted_hi = (hi << 1) | (lo >> 63);
+    const std::uint64_t shifted_lo = lo << 1;
+    const std::uint64_t rounded =
+        top ? hi + RoundsUp(hi, lo)
+            : shifted_hi + RoundsUp(shifted_hi, shifted_lo);
     const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
-    return RoundPackProduct(static_cast<std::uint16_t>(sign),
-                            ea + eb - kExponentBias + 1,
-                            static_cast<std::uint64_t>(product >> 64),
-                            static_cast<std::uint64_t>(product));
+    return PackRounded(static_cast<std::uint16_t>(sign),
+                       ea + eb - kExponentBias + static_cast<int>(top),
+                       rounded, [&] { return MultiplyAnyOperands(a, b); });
   }
   return MultiplyAnyOperands(a, b);
 }
@@ -202,9 +196,11 @@ inline Outcome TryDivide(Extended a, Extended b,
     const int biased = ea - eb + kExponentBias - shift;
     // The dividend ma << (63 + shift) in two words, the upper one below mb;
     // (ma << 63) << 1 is 0, with no shift by 64.
-    const auto [quotient, remainder] =
-        DivideByReciprocal(ma >> (1 - shift), (ma << 63) << shift, mb,
-                           reciprocal);
+    const QuotientAndRemainder division = DivideByReciprocal(
+        ma >> (1 - shift), (ma << 63) << shift, mb, reciprocal);
+    // Plain names, which the lambda below can capture in C++17.
+    const std::uint64_t quotient = division.quotient;
+    const std::uint64_t remainder = division.remainder;
     // The rest of the quotient, remainder / mb, as RoundPack reads it:
     // above one half when 2 * remainder > mb (compared without the 65th
     // bit), and then written as all ones; else the remainder itself, whose
@@ -219,8 +215,12 @@ inline Outcome TryDivide(Extended a, Extended b,
     const std::uint64_t lo = above_half ? ~std::uint64_t{0} : remainder;
     const std::uint64_t side = above_half ? ~std::uint64_t{0} : 0;
     const int sign = (a.sign_exponent() ^ b.sign_exponent()) & kSignBit;
-    return PackRounded(static_cast<std::uint16_t>(sign), biased,
-                       quotient + RoundsUp(quotient, side), quotient, lo);
+    return PackRounded(
+        static_cast<std::uint16_t>(sign), biased,
+        quotient + RoundsUp(quotient, side), [&] {
+          return RoundPackOutOfRange(static_cast<std::uint16_t>(sign), biased,
+                                     quotient, lo);
+        });
   }
   return DivideAnyOperands(a, b);
 }

@@ -89,7 +89,7 @@ class OperandSource {
       case 0:
         return Extended::FromBits(sign, 0);
       case 1:
-        return Extended::FromBits(sign | kExponentMask, kIntegerBit);
+        return Extended::Infinity(sign != 0);
       case 2:  // quiet NaN
         return Extended::FromBits(
             sign | kExponentMask,
