@@ -243,18 +243,11 @@ Outcome RoundToIntegralAnyOperand(Extended x) noexcept {
       break;
   }
   const int biased = x.sign_exponent() & kExponentMask;
-  const bool negative = x.IsNegative();
   if (biased >= kExponentBias + 63) return {x};  // no fraction bits
-  // From 1 up the value is normal (the class excludes unnormals).
-  if (biased >= kExponentBias) return {RoundFractionAway(x)};
-  // Below 1 (subnormals and pseudo-denormals included): 0 up to one half,
-  // ties to the even 0, 1 above.
-  if (biased == kExponentBias - 1 && x.significand() > kIntegerBit) {
-    return {Extended::FromBits(
-        static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentBias),
-        kIntegerBit)};
-  }
-  return {SignedZero(negative)};
+  // Subnormals and pseudo-denormals lie below one half: a zero of their
+  // sign. Every other finite value is normal (the class excludes unnormals).
+  if (biased == 0) return {SignedZero(x.IsNegative())};
+  return {RoundNormalToIntegral(x)};
 }
 
 }  // namespace extended_internal

@@ -323,12 +323,22 @@ inline Outcome TryAdd(Extended a, Extended b) noexcept {
   return AddAnyOperands(a, b);
 }
 
-// frndint for a normal x from 1 to just below 2^63, the values with
-// fraction bits to round away, by the rule of RoundingAddend at the unit's
-// place.
-inline Extended RoundFractionAway(Extended x) {
+// frndint for a normal x below 2^63, by the rule of RoundingAddend at the
+// unit's place. From 1 up the fraction bits are rounded away; below 1 the
+// integer part is 0 (even), so only a value above one half rounds up, to 1.
+inline Extended RoundNormalToIntegral(Extended x) {
   const int biased = x.sign_exponent() & kExponentMask;
   const std::uint64_t m = x.significand();
+  if (biased < kExponentBias) {
+    // From one half up the significand is the rest below the unit's place;
+    // further down the value lies below one half.
+    const bool up = biased == kExponentBias - 1 && RoundsUp(0, m) != 0;
+    const std::uint16_t sign = x.sign_exponent() & kSignBit;
+    return up ? Extended::FromBits(
+                    static_cast<std::uint16_t>(sign | kExponentBias),
+                    kIntegerBit)
+              : Extended::FromBits(sign, 0);
+  }
   const int fraction_bits = kExponentBias + 63 - biased;  // 1..63
   const std::uint64_t unit = std::uint64_t{1} << fraction_bits;
   const std::uint64_t sum = m + RoundingAddend(unit >> 1, (m & unit) != 0);
@@ -343,9 +353,8 @@ inline Extended RoundFractionAway(Extended x) {
 
 inline Outcome TryRoundToIntegral(Extended x) noexcept {
   const int biased = x.sign_exponent() & kExponentMask;
-  if (IsNormal(biased, x.significand()) && biased >= kExponentBias &&
-      biased < kExponentBias + 63) {
-    return {RoundFractionAway(x)};
+  if (IsNormal(biased, x.significand()) && biased < kExponentBias + 63) {
+    return {RoundNormalToIntegral(x)};
   }
   return RoundToIntegralAnyOperand(x);
 }
