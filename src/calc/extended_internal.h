@@ -8,10 +8,11 @@
 // inline fast paths take normal operands and hand every other operand class
 // to the out-of-line AnyOperands parts in extended.cpp. Every fast and slow
 // path of the arithmetic ends in RoundPack, the one place that rounds and
-// packs a result, on the one rule RoundsUp; the fast paths of the product
-// and the quotient, which have the rest below the kept bits in forms of
-// their own, round by the same rule and end in RoundPack's packing step,
-// PackRounded.
+// packs a result, on the one rule of RoundingAddend and RoundsUp (which
+// RoundToIntegral follows too); the fast paths of the product and the
+// quotient, which have the rest below the kept bits in forms of their own,
+// round by the same rule and end in RoundPack's packing step, PackRounded.
+// No general path calls back into a fast one.
 #ifndef TRELVAND_CALC_EXTENDED_INTERNAL_H_
 #define TRELVAND_CALC_EXTENDED_INTERNAL_H_
 
