@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <optional>
 
 #include "calc/extended_bits.h"
 #include "calc/powers_of_ten.h"
@@ -16,21 +15,20 @@
 namespace calc {
 namespace {
 
-// The prefix letter that each byte is, or nullptr.
-constexpr std::array<const UnitPrefix*, 256> MakePrefixTable() {
-  std::array<const UnitPrefix*, 256> table{};
-  for (const UnitPrefix& prefix : kUnitPrefixes) {
-    table[static_cast<unsigned char>(prefix.letter)] = &prefix;
-  }
-  return table;
-}
-constexpr std::array<const UnitPrefix*, 256> kPrefixTable = MakePrefixTable();
+// What a byte can stand for besides itself: 1 + the index of a prefix letter
+// in kUnitPrefixes, kCommaMark for the comma, 0 for every other byte.
+constexpr unsigned char kCommaMark = kUnitPrefixes.size() + 1;
 
-// The prefix letter c stands for ('k' -> kilo), or nullptr for a byte that
-// is none.
-const UnitPrefix* PrefixOf(char c) {
-  return kPrefixTable[static_cast<unsigned char>(c)];
+constexpr std::array<unsigned char, 256> MakeMarks() {
+  std::array<unsigned char, 256> marks{};
+  for (std::size_t i = 0; i < kUnitPrefixes.size(); ++i) {
+    marks[static_cast<unsigned char>(kUnitPrefixes[i].letter)] =
+        static_cast<unsigned char>(i + 1);
+  }
+  marks[static_cast<unsigned char>(',')] = kCommaMark;
+  return marks;
 }
+constexpr std::array<unsigned char, 256> kMarks = MakeMarks();
 
 // The value of a digit byte, or a number above 9 for every other byte.
 unsigned DigitValue(char c) {
@@ -83,36 +81,23 @@ constexpr std::uint64_t kExactLimit =
 // digits keeps every comparison with the limit right.
 constexpr std::int64_t kExponentSaturation = 100'000'000'000'000'000;
 
-// A run of digit bytes.
-struct DigitSpan {
-  const char* digits = nullptr;
-  std::size_t count = 0;
-};
-
-// The digits of a mantissa as the scan meets them (integer then fraction
-// digits, after the leading zeros, zeros after the point included): the
-// first kMaxUint64DecimalDigits of them as an integer, and the digits
-// after those, in the integer part and in the fraction part.
-struct MantissaDigits {
-  std::uint64_t leading = 0;
-  std::size_t room = kMaxUint64DecimalDigits;  // digits leading can take
-  DigitSpan integer_rest;
-  DigitSpan fraction_rest;
-};
-
-// A well-formed number text as the scan trims it.
-struct TrimmedNumber {
-  bool negative = false;
-  std::int64_t exponent = 0;  // the effective exponent
-  const UnitPrefix* inner_prefix = nullptr;  // stood in the place of the point
-  MantissaDigits mantissa;
-};
-
-// What the scan finds: the trimmed number, or the position at which the
-// text stopped being one.
-struct Scan {
-  std::optional<TrimmedNumber> number;
-  int rejected_at = 0;  // for no number
+// A number text taken apart by the one scan over it, or the position at
+// which it stopped being one. error_position is always set, the rest only
+// for a well-formed text.
+struct NumberText {
+  int error_position;  // 0 when the text is well-formed
+  bool negative;
+  std::int64_t exponent;           // the effective exponent
+  const UnitPrefix* inner_prefix;  // stood in the place of the point
+  const char* integer_digits;      // after their leading zeros
+  std::size_t integer_count;
+  const char* fraction_digits;
+  std::size_t fraction_count;
+  // The integer formed by the first `leading_count` digits of the mantissa
+  // (integer then fraction digits, zeros after the point included), at most
+  // kMaxUint64DecimalDigits of them.
+  std::uint64_t leading;
+  std::size_t leading_count;
 };
 
 // The eight bytes from p, the first in the lowest byte.
@@ -148,16 +133,15 @@ std::uint64_t EightDigitsValue(std::uint64_t word) {
          32;
 }
 
-// The run of digits from p on, taken into `mantissa`: as many as its room
-// allows into leading, the others, if any, recorded as `rest`; returns the
-// end of the run. Eight digits are taken at a time while at least eight
-// bytes and eight places of room are left.
+// Digits from p on: the first `room` of them are taken into `value` and
+// `room` shrinks by their count; returns the end of the digits. Eight digits
+// are taken at a time while at least eight bytes and eight places of room
+// are left.
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
-                                                     MantissaDigits& mantissa,
-                                                     DigitSpan& rest) {
-  std::uint64_t v = mantissa.leading;
-  std::size_t room = mantissa.room;
+                                                     std::size_t& room,
+                                                     std::uint64_t& value) {
+  std::uint64_t v = value;
   for (std::uint64_t word;
        end - p >= 8 && room >= 8 && AreEightDigits(word = LoadEight(p));
        p += 8, room -= 8) {
@@ -169,12 +153,10 @@ std::uint64_t EightDigitsValue(std::uint64_t word) {
   for (unsigned d; p != limit && (d = DigitValue(*p)) <= 9; ++p) {
     v = v * 10 + d;
   }
-  mantissa.leading = v;
-  mantissa.room = room - static_cast<std::size_t>(p - start);
+  value = v;
+  room -= static_cast<std::size_t>(p - start);
   if (p == limit) {
-    const char* const rest_start = p;
     while (p != end && DigitValue(*p) <= 9) ++p;
-    rest = {rest_start, static_cast<std::size_t>(p - rest_start)};
   }
   return p;
 }
@@ -185,38 +167,46 @@ std::uint64_t EightDigitsValue(std::uint64_t word) {
 // in the place of the point can a replaced byte make a difference (anywhere
 // else a point and a letter are both wrong), and a byte there is the first of
 // its kind, since nothing but blanks, a sign and digits came before it. So
-// one pass over the original text suffices and nothing moves. Gives the
-// trimmed number, or for a malformed text the position of the first byte
-// that does not fit.
-Scan ScanNumberText(std::string_view text, bool letters_are_points) {
+// one pass over the original text suffices and nothing moves.
+void ScanNumberText(std::string_view text, bool letters_are_points,
+                    NumberText& number) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  const auto rejected_at = [&](const char* at) {
-    return Scan{std::nullopt,
-                PositionOf(static_cast<std::size_t>(at - text.data()))};
+  const auto fail_at = [&](const char* at) {
+    number.error_position =
+        PositionOf(static_cast<std::size_t>(at - text.data()));
   };
 
-  TrimmedNumber number;
   while (p != end && *p == ' ') ++p;
+  number.negative = false;
   if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
   // A text that ends here, or after the "E" or its sign, fails behind its
   // end.
-  if (p == end) return rejected_at(end);
+  if (p == end) return fail_at(end);
 
+  std::size_t room = kMaxUint64DecimalDigits;
+  number.leading = 0;
+  number.inner_prefix = nullptr;
   // Leading zeros keep v = v * 10 + d at exactly 0: they are passed over and
   // take none of the room.
   while (p != end && *p == '0') ++p;
-  p = ScanDigits(p, end, number.mantissa, number.mantissa.integer_rest);
-  std::size_t fraction_count = 0;
+  number.integer_digits = p;
+  p = ScanDigits(p, end, room, number.leading);
+  number.integer_count = static_cast<std::size_t>(p - number.integer_digits);
+  number.fraction_digits = p;
+  number.fraction_count = 0;
   if (p != end) {
-    const UnitPrefix* const letter = PrefixOf(*p);
-    if (*p == '.' || *p == ',' || (letter != nullptr && letters_are_points)) {
-      number.inner_prefix = letter;
-      const char* const fraction_digits = ++p;
-      p = ScanDigits(p, end, number.mantissa, number.mantissa.fraction_rest);
-      fraction_count = static_cast<std::size_t>(p - fraction_digits);
+    const unsigned char mark = kMarks[static_cast<unsigned char>(*p)];
+    const bool letter = mark != 0 && mark != kCommaMark;
+    if (*p == '.' || mark == kCommaMark || (letter && letters_are_points)) {
+      if (letter) number.inner_prefix = &kUnitPrefixes[mark - 1];
+      number.fraction_digits = ++p;
+      p = ScanDigits(p, end, room, number.leading);
+      number.fraction_count =
+          static_cast<std::size_t>(p - number.fraction_digits);
     }
   }
+  number.leading_count = kMaxUint64DecimalDigits - room;
 
   std::int64_t exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
@@ -227,27 +217,34 @@ Scan ScanNumberText(std::string_view text, bool letters_are_points) {
     for (unsigned d; p != end && (d = DigitValue(*p)) <= 9; ++p) {
       if (exponent < kExponentSaturation) exponent = exponent * 10 + d;
     }
-    if (p == start) return rejected_at(p);
+    if (p == start) return fail_at(p);
     if (exponent > kExponentSaturation) exponent = kExponentSaturation;
     if (exponent_negative) exponent = -exponent;
   }
-  if (p != end) return rejected_at(p);
+  if (p != end) return fail_at(p);
 
-  number.exponent =
-      exponent -
-      (fraction_count >= static_cast<std::size_t>(kExponentSaturation)
-           ? kExponentSaturation
-           : static_cast<std::int64_t>(fraction_count));
-  return {number};
+  number.error_position = 0;
+  const std::int64_t fraction_count =
+      number.fraction_count >= static_cast<std::size_t>(kExponentSaturation)
+          ? kExponentSaturation
+          : static_cast<std::int64_t>(number.fraction_count);
+  number.exponent = exponent - fraction_count;
 }
 
-// The mantissa's value for a number whose digits did not all fit into
-// leading: v = v * 10 + d goes on over the digits after those, each step
-// rounded to extended. Up to 2^64 the steps are exact, so integer
-// arithmetic takes them as long as v * 10 + 9 fits in 64 bits.
-[[gnu::noinline]] Extended LongMantissaOf(const MantissaDigits& mantissa) {
-  const DigitSpan spans[] = {mantissa.integer_rest, mantissa.fraction_rest};
-  std::uint64_t exact = mantissa.leading;
+// A run of digit bytes.
+struct DigitSpan {
+  const char* digits;
+  std::size_t count;
+};
+
+// The mantissa of a number whose digits did not all fit into `leading`:
+// v = v * 10 + d goes on over the digits after those, each step rounded to
+// extended. Up to 2^64 the steps are exact, so integer arithmetic takes
+// them as long as v * 10 + 9 fits in 64 bits.
+[[gnu::noinline]] Extended LongMantissaOf(std::uint64_t exact,
+                                          DigitSpan integer_rest,
+                                          DigitSpan fraction_rest) {
+  const DigitSpan spans[] = {integer_rest, fraction_rest};
   std::size_t span = 0, i = 0;
   for (; span != std::size(spans); ++span, i = 0) {
     for (; i != spans[span].count && exact <= kExactLimit; ++i) {
@@ -255,26 +252,32 @@ Scan ScanNumberText(std::string_view text, bool letters_are_points) {
     }
     if (i != spans[span].count) break;
   }
-  Extended value = Extended::FromUint(exact);
+  Extended mantissa = Extended::FromUint(exact);
   for (; span != std::size(spans); ++span, i = 0) {
     for (; i != spans[span].count; ++i) {
-      value = TimesTenPlus(value, DigitValue(spans[span].digits[i]));
+      mantissa = TimesTenPlus(mantissa, DigitValue(spans[span].digits[i]));
     }
   }
-  return value;
+  return mantissa;
 }
 
-// The mantissa stage: the value of the digits, as v = v * 10 + d over all
-// of them would give it.
-Extended MantissaOf(const MantissaDigits& mantissa) {
-  if (mantissa.integer_rest.count == 0 && mantissa.fraction_rest.count == 0) {
-    return Extended::FromUint(mantissa.leading);
+Extended MantissaOf(const NumberText& number) {
+  if (number.leading_count == number.integer_count + number.fraction_count) {
+    return Extended::FromUint(number.leading);
   }
-  return LongMantissaOf(mantissa);
+  // The scan took the first leading_count digits, integer digits first.
+  const std::size_t taken_integer =
+      std::min(number.leading_count, number.integer_count);
+  const std::size_t taken_fraction = number.leading_count - taken_integer;
+  return LongMantissaOf(number.leading,
+                        {number.integer_digits + taken_integer,
+                         number.integer_count - taken_integer},
+                        {number.fraction_digits + taken_fraction,
+                         number.fraction_count - taken_fraction});
 }
 
-Extended ValueOf(const TrimmedNumber& number) {
-  Extended value = MantissaOf(number.mantissa);
+Extended ValueOf(const NumberText& number) {
+  Extended value = MantissaOf(number);
   const std::int64_t exponent = number.exponent;
   if (exponent >= kPowerOfTenLimit) {
     value = Extended::Infinity();
@@ -290,18 +293,24 @@ Extended ValueOf(const TrimmedNumber& number) {
   return number.negative ? -value : value;
 }
 
+const UnitPrefix* TrailingPrefix(std::string_view text) {
+  if (text.empty()) return nullptr;
+  const unsigned char mark = kMarks[static_cast<unsigned char>(text.back())];
+  return mark != 0 && mark != kCommaMark ? &kUnitPrefixes[mark - 1] : nullptr;
+}
+
 }  // namespace
 
 ValueReading ReadValue(std::string_view text) {
   // A trailing prefix letter gives the scale factor and is taken off; any
   // other letter then stays a letter. Without one, a letter inside the text
   // stands for the point.
-  const UnitPrefix* prefix = text.empty() ? nullptr : PrefixOf(text.back());
+  const UnitPrefix* prefix = TrailingPrefix(text);
   if (prefix != nullptr) text.remove_suffix(1);
 
-  const Scan scan = ScanNumberText(text, prefix == nullptr);
-  if (!scan.number) return {Extended(), scan.rejected_at};
-  const TrimmedNumber& number = *scan.number;
+  NumberText number;
+  ScanNumberText(text, prefix == nullptr, number);
+  if (number.error_position != 0) return {Extended(), number.error_position};
   if (prefix == nullptr) prefix = number.inner_prefix;
 
   const Extended value = ValueOf(number);
