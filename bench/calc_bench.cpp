@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/extended.h"
+#include "calc/extended_bits.h"
 #include "calc/number_text.h"
 #include "calc/value_reader.h"
 #include "summary_reporter.h"
@@ -53,7 +54,8 @@ std::vector<calc::Extended> TypicalResults() {
 std::vector<long double> AsLongDouble(const std::vector<calc::Extended>& in) {
   std::vector<long double> values;
   for (calc::Extended x : in) {
-    const int exponent = (x.sign_exponent() & 0x7FFF) - 16383 - 63;
+    const int exponent =
+        (x.sign_exponent() & calc::kExponentMask) - calc::kExponentBias - 63;
     const long double magnitude =
         std::ldexp(static_cast<long double>(x.significand()), exponent);
     values.push_back(x.IsNegative() ? -magnitude : magnitude);

@@ -6,6 +6,7 @@
 // fault.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,9 +20,10 @@
 
 namespace {
 
+// Names the broken rule on stderr, where libFuzzer's crash report shows it.
 [[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz_calc: %s\n", what);
   __builtin_trap();
-  (void)what;
 }
 
 // A result text of FormatFixed: at most a sign, 37 integer digits, the point

@@ -49,12 +49,6 @@ Extended SignedZero(bool negative) {
   return Extended::FromBits(negative ? kSignBit : 0, 0);
 }
 
-Extended SignedInfinity(bool negative) {
-  return Extended::FromBits(
-      static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentMask),
-      kIntegerBit);
-}
-
 // The NaN that comes out of an operation with a quiet NaN operand and no
 // invalid one, as the x87 unit chooses it: the NaN operand, or of two the
 // one with the larger significand, the positive one if those are equal.
@@ -82,11 +76,6 @@ Uint128 ShiftRightSticky(Uint128 x, int shift) {
   return (x >> shift) | ((x << (128 - shift)) != 0);
 }
 
-// The extended value nearest to sig * 2^(biased - 16383 - 127), ties to even,
-// for a nonzero sig with any number of leading zeros. Below the normal range
-// the exact value is shifted to the subnormal precision and rounded there
-// once, as the x87 unit does with underflow masked; a rounded result above
-// the largest finite value is an overflow.
 // What a rejected operand or a quiet NaN decides before any arithmetic:
 // the invalid operation for a rejected encoding or a signalling NaN, else
 // the quiet NaN the unit chooses; nothing for two numbers.
@@ -101,32 +90,38 @@ std::optional<Outcome> RejectedOrNaN(Extended a, OperandClass ca, Extended b,
   return std::nullopt;
 }
 
-Outcome RoundAndPack(bool negative, int biased, Uint128 sig) {
+// sig * 2^(biased - 16383 - 127) for a nonzero sig with any number of
+// leading zeros, normalised for RoundPack and rounded there.
+Outcome NormaliseRoundPack(bool negative, int biased, Uint128 sig) {
   const int leading = LeadingZeros(sig);
   sig <<= leading;
-  biased -= leading;
-  const std::uint16_t sign = negative ? kSignBit : 0;
-  if (biased >= 1) {
-    auto hi = static_cast<std::uint64_t>(sig >> 64);
-    RoundToNearestEven(hi, static_cast<std::uint64_t>(sig), biased);
-    if (biased > kMaxFiniteExponent) return Fault(FloatFault::kOverflow);
-    return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), hi)};
-  }
-  // The field 0 has the scale of the field 1 without the integer bit.
-  sig = ShiftRightSticky(sig, 1 - biased);
-  auto hi = static_cast<std::uint64_t>(sig >> 64);
-  const auto lo = static_cast<std::uint64_t>(sig);
-  // hi has its top bit clear, so the rounding cannot carry out of it; a
-  // carry into the integer bit makes the smallest normal number.
-  const std::uint64_t up = (lo >> 63) & (((lo & ~kIntegerBit) != 0) | (hi & 1));
-  hi += up;
-  const std::uint16_t field = (hi & kIntegerBit) != 0 ? 1 : 0;
-  return {Extended::FromBits(static_cast<std::uint16_t>(sign | field), hi)};
+  return RoundPack(negative ? kSignBit : 0, biased - leading,
+                   static_cast<std::uint64_t>(sig >> 64),
+                   static_cast<std::uint64_t>(sig));
 }
 
 }  // namespace
 
 void RaiseFault(FloatFault fault) { throw FloatError(fault); }
+
+Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
+                            std::uint64_t lo) noexcept {
+  // RoundPack packs every result in the normal range itself: from the
+  // field 1 up the rounded value overflowed.
+  if (biased >= 1) return Fault(FloatFault::kOverflow);
+  // Below the normal range: the field 0 has the scale of the field 1
+  // without the integer bit, and the exact value is shifted there and
+  // rounded once.
+  const Uint128 sig =
+      ShiftRightSticky((static_cast<Uint128>(hi) << 64) | lo, 1 - biased);
+  hi = static_cast<std::uint64_t>(sig >> 64);
+  lo = static_cast<std::uint64_t>(sig);
+  // hi has its top bit clear, so the rounding cannot carry out of it; a
+  // carry into the integer bit makes the smallest normal number.
+  hi += RoundsUp(hi, lo);
+  const std::uint16_t field = (hi & kIntegerBit) != 0 ? 1 : 0;
+  return {Extended::FromBits(static_cast<std::uint16_t>(sign | field), hi)};
+}
 
 Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
   const OperandClass ca = ClassOf(a), cb = ClassOf(b);
@@ -136,14 +131,14 @@ Outcome MultiplyAnyOperands(Extended a, Extended b) noexcept {
     if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
       return Fault(FloatFault::kInvalidOperation);
     }
-    return {SignedInfinity(negative)};
+    return {Extended::Infinity(negative)};
   }
   if (ca == OperandClass::kZero || cb == OperandClass::kZero) {
     return {SignedZero(negative)};
   }
   // a = ma * 2^(ea - bias - 63) and so on, so the product of the
   // significands counts with 2^(ea + eb - 2 bias - 126).
-  return RoundAndPack(
+  return NormaliseRoundPack(
       negative, EffectiveExponent(a) + EffectiveExponent(b) - kExponentBias + 1,
       WideProduct(a.significand(), b.significand()));
 }
@@ -155,7 +150,7 @@ Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
   if (ca == OperandClass::kInfinite) {
     if (cb == OperandClass::kInfinite)
       return Fault(FloatFault::kInvalidOperation);
-    return {SignedInfinity(negative)};  // inf / 0 too: no fault on the unit
+    return {Extended::Infinity(negative)};  // inf / 0 too: no fault on the unit
   }
   if (cb == OperandClass::kInfinite) return {SignedZero(negative)};
   if (cb == OperandClass::kZero) {
@@ -187,7 +182,7 @@ Outcome DivideAnyOperands(Extended a, Extended b) noexcept {
   const Uint128 sig = (quotient << 2) | (static_cast<Uint128>(next_bit) << 1) |
                       static_cast<Uint128>(sticky);
   // a / b = ma / mb * 2^(ea - eb) = sig * 2^(ea - eb - 66).
-  return RoundAndPack(negative, ea - eb + kExponentBias + 61, sig);
+  return NormaliseRoundPack(negative, ea - eb + kExponentBias + 61, sig);
 }
 
 Outcome AddAnyOperands(Extended a, Extended b) noexcept {
@@ -233,7 +228,7 @@ Outcome AddAnyOperands(Extended a, Extended b) noexcept {
     negative = smaller_negative;
   }
   if (sum == 0) return {Extended()};  // x + (-x) is +0 to nearest
-  return RoundAndPack(negative, ea + 1, sum);
+  return NormaliseRoundPack(negative, ea + 1, sum);
 }
 
 Outcome RoundToIntegralAnyOperand(Extended x) noexcept {
@@ -248,20 +243,11 @@ Outcome RoundToIntegralAnyOperand(Extended x) noexcept {
       break;
   }
   const int biased = x.sign_exponent() & kExponentMask;
-  const bool negative = x.IsNegative();
   if (biased >= kExponentBias + 63) return {x};  // no fraction bits
-  if (biased >= kExponentBias) {
-    // A normal value from 1 up: the inline path covers it.
-    return TryRoundToIntegral(x);
-  }
-  // Below 1 (subnormals and pseudo-denormals included): 0 up to one half,
-  // ties to the even 0, 1 above.
-  if (biased == kExponentBias - 1 && x.significand() > kIntegerBit) {
-    return {Extended::FromBits(
-        static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentBias),
-        kIntegerBit)};
-  }
-  return {SignedZero(negative)};
+  // Subnormals and pseudo-denormals lie below one half: a zero of their
+  // sign. Every other finite value is normal (the class excludes unnormals).
+  if (biased == 0) return {SignedZero(x.IsNegative())};
+  return {RoundNormalToIntegral(x)};
 }
 
 }  // namespace extended_internal

@@ -15,7 +15,6 @@ namespace calc {
 inline constexpr std::uint16_t kSignBit = 0x8000;
 inline constexpr std::uint16_t kExponentMask = 0x7FFF;
 inline constexpr int kExponentBias = 16383;
-inline constexpr int kSignificandBits = 64;
 inline constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
 inline constexpr std::uint64_t kQuietBit = 0x4000000000000000ULL;
 inline constexpr std::uint64_t kFractionMask = ~kIntegerBit;

@@ -56,7 +56,6 @@ char* WriteDigits(char* end, std::uint64_t n, int width) {
   return p;
 }
 
-constexpr Extended kTen = Extended::FromUint(10);
 constexpr Extended kSixteen = Extended::FromUint(16);
 
 // Text of D * 10^(k - 17) rounded to `decimals` places, half away from zero.

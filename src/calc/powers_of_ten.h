@@ -57,6 +57,10 @@ inline constexpr Extended kPowersOfTenOnes[] = {
     Extended::FromBits(0x4065, 0xFC6F7C4045812296ULL),  // 1e31
 };
 
+// Ten, which the reader multiplies by for every digit and the writer
+// compares and divides with.
+inline constexpr Extended kTen = kPowersOfTenOnes[1];
+
 // 10^32 to 10^480 in steps of 32 (index i holds 10^(32 * (i + 1))).
 inline constexpr Extended kPowersOfTenThirtyTwos[] = {
     Extended::FromBits(0x4069, 0x9DC5ADA82B70B59EULL),  // 1e32

@@ -48,7 +48,6 @@ constexpr Extended kDigitValues[10] = {
     Extended::FromUint(3), Extended::FromUint(4), Extended::FromUint(5),
     Extended::FromUint(6), Extended::FromUint(7), Extended::FromUint(8),
     Extended::FromUint(9)};
-constexpr Extended kTen = Extended::FromUint(10);
 
 // From 2^68 on the unit in the last place of v * 10 is 32 or more, so adding
 // a digit (at most 9, below half a unit) rounds back to v * 10 itself.
@@ -277,13 +276,11 @@ Extended MantissaOf(const NumberText& number) {
                          number.fraction_count - taken_fraction});
 }
 
-constexpr Extended kInfinity = Extended::FromBits(kExponentMask, kIntegerBit);
-
 Extended ValueOf(const NumberText& number) {
   Extended value = MantissaOf(number);
   const std::int64_t exponent = number.exponent;
   if (exponent >= kPowerOfTenLimit) {
-    value = kInfinity;
+    value = Extended::Infinity();
   } else if (exponent <= -kPowerOfTenLimit) {
     value = Extended();
   } else if (exponent > 0) {

@@ -7,10 +7,7 @@
 #ifndef TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
 #define TRELVAND_TESTS_CALC_EXTENDED_OPERANDS_H_
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <tuple>
 #include <utility>
 
@@ -19,14 +16,6 @@
 #include "extended_testing.h"
 
 namespace calc::testing {
-
-// "0x3FFF'8000000000000000": the two fields of an encoding.
-inline std::string Hex(Extended x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%04X'%016" PRIX64, x.sign_exponent(),
-                x.significand());
-  return text;
-}
 
 class OperandSource {
  public:
@@ -100,7 +89,7 @@ class OperandSource {
       case 0:
         return Extended::FromBits(sign, 0);
       case 1:
-        return Extended::FromBits(sign | kExponentMask, kIntegerBit);
+        return Extended::Infinity(sign != 0);
       case 2:  // quiet NaN
         return Extended::FromBits(
             sign | kExponentMask,

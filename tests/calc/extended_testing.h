@@ -108,12 +108,25 @@ inline std::string Decimal(Extended value, int precision = 21) {
   return sign + text;
 }
 
+// "0x3FFF'8000000000000000": two words in hex with their leading zeros,
+// `high_digits` digits for the first; the form every core test prints an
+// encoding or a 128-bit integer in.
+inline std::string HexWords(std::uint64_t high, int high_digits,
+                            std::uint64_t low) {
+  char text[48];
+  std::snprintf(text, sizeof text, "0x%0*" PRIX64 "'%016" PRIX64, high_digits,
+                high, low);
+  return text;
+}
+
+// "0x3FFF'8000000000000000": the two fields of an encoding.
+inline std::string Hex(Extended x) {
+  return HexWords(x.sign_exponent(), 4, x.significand());
+}
+
 // "0x3FFF'8000000000000000 (1)": the two fields and 21 significant digits.
 inline std::string Describe(Extended value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%04X'%016" PRIX64, value.sign_exponent(),
-                value.significand());
-  return std::string(text) + " (" + Decimal(value) + ")";
+  return Hex(value) + " (" + Decimal(value) + ")";
 }
 
 // A text with every byte outside printable ASCII escaped, for messages.
@@ -132,8 +145,7 @@ inline std::string Printable(std::string_view text) {
 }
 
 // Values the tests need by name.
-inline constexpr Extended kInfinity =
-    Extended::FromBits(kExponentMask, kIntegerBit);
+inline constexpr Extended kInfinity = Extended::Infinity();
 inline constexpr Extended kQuietNaN =
     Extended::FromBits(kExponentMask, kIntegerBit | kQuietBit);
 inline constexpr Extended kSmallestSubnormal = Extended::FromBits(0, 1);

@@ -9,15 +9,14 @@
 
 #include "calc/extended_bits.h"
 #include "calc/reactance.h"
-#include "calc/value_reader.h"
 #include "extended_testing.h"
+#include "value_testing.h"
 
 namespace calc {
 namespace {
 
 using testing::Describe;
-
-Extended Read(const char* text) { return ReadValue(text).value; }
+using testing::Read;
 
 TEST(MultiplierTextTest, EveryUnitOfTheTable) {
   const Extended fifty = Extended::FromInt(50);

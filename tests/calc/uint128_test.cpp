@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
+
+#include "extended_testing.h"
 
 namespace calc {
 namespace {
@@ -23,11 +23,8 @@ constexpr Uint128 Words(std::uint64_t high, std::uint64_t low) {
 }
 
 std::string Hex(Uint128 x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "0x%016" PRIX64 "'%016" PRIX64,
-                static_cast<std::uint64_t>(x >> 64),
-                static_cast<std::uint64_t>(x));
-  return text;
+  return testing::HexWords(static_cast<std::uint64_t>(x >> 64), 16,
+                           static_cast<std::uint64_t>(x));
 }
 
 TEST(Uint128Test, ProductsOfWords) {
