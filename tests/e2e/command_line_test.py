@@ -22,6 +22,7 @@ import sys
 import tempfile
 
 import xdriver as x
+from checks import Checks
 from xdriver import Failure
 
 
@@ -53,19 +54,12 @@ def one_line(*words):
                         all(w in err for w in words))
 
 
-class CommandLineTest:
+class CommandLineTest(Checks):
     def __init__(self, emulator, program, version):
+        super().__init__()
         self.emulator = emulator
         self.program = program
         self.version = version
-        self.failures = []
-
-    def check(self, ok, what, detail=""):
-        print(("ok    " if ok else "FAIL  ") + what +
-              (f"\n        {detail}" if detail and not ok else ""), flush=True)
-        if not ok:
-            self.failures.append(what)
-        return ok
 
     def answers(self, program, args, env, status, out, err, what):
         """Runs the program to its end and checks its exit status and what it
@@ -159,10 +153,7 @@ class CommandLineTest:
             os.symlink(os.path.abspath(self.program), link)
             self.own_options(link)
         self.qt_options_open_the_window()
-        if self.failures:
-            print(f"{len(self.failures)} check(s) failed: " + "; ".join(self.failures))
-            return 1
-        return 0
+        return self.exit_code()
 
 
 def main():

@@ -46,6 +46,7 @@ import tempfile
 
 import accessibility
 import images
+from checks import Checks
 import xdriver as x
 from xdriver import Failure
 
@@ -112,10 +113,11 @@ def invalid_input(position):
     return f"Error, invalid input data [{position}] !"
 
 
-class WindowTest:
+class WindowTest(Checks):
     def __init__(self, emulator, program, picture_dump, out_dir, icon_dir=None,
                  desktop_entry=None, with_accessibility=False, scheme=None,
                  under_wine=False, started_as=None):
+        super().__init__()
         self.bus = accessibility.Bus() if with_accessibility else None
         self.under_wine = under_wine
         self.frame_tolerance = WINE_FRAME_TOLERANCE if under_wine else 0
@@ -129,23 +131,11 @@ class WindowTest:
         self.program = emulator + [program]
         self.picture_dump = emulator + [picture_dump]
         self.out_dir = out_dir
-        self.failures = []
         self.process = None
         self.main = None
         self.log = None
 
     # Reporting -----------------------------------------------------------
-
-    def check(self, ok, what, detail=""):
-        print(("ok    " if ok else "FAIL  ") + what +
-              (f"\n        {detail}" if detail and not ok else ""), flush=True)
-        if not ok:
-            self.failures.append(what)
-        return ok
-
-    def check_equal(self, actual, expected, what):
-        return self.check(actual == expected, what,
-                          f"expected {expected!r}, got {actual!r}")
 
     def save(self, image, name):
         path = os.path.join(self.out_dir, name)
@@ -689,10 +679,7 @@ class WindowTest:
                 output = self.log.read().decode(errors="replace").strip()
                 if output:
                     print("program output:\n" + output)
-        if self.failures:
-            print(f"{len(self.failures)} check(s) failed: " + "; ".join(self.failures))
-            return 1
-        return 0
+        return self.exit_code()
 
 
 def main():

@@ -1,0 +1,26 @@
+"""The reporting of the end-to-end tests: each check is printed as it is
+made, with what was seen when it fails, and the run ends with the count of
+failed checks and the exit code."""
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def check(self, ok, what, detail=""):
+        print(("ok    " if ok else "FAIL  ") + what +
+              (f"\n        {detail}" if detail and not ok else ""), flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def check_equal(self, actual, expected, what):
+        return self.check(actual == expected, what,
+                          f"expected {expected!r}, got {actual!r}")
+
+    def exit_code(self):
+        """1 if any check failed, after naming them all; else 0."""
+        if self.failures:
+            print(f"{len(self.failures)} check(s) failed: " + "; ".join(self.failures))
+            return 1
+        return 0
