@@ -32,22 +32,26 @@ constexpr QRgb kSelection = 0xff006ac4;
 }  // namespace
 
 QPalette FixedPalette() {
-  // Fusion's own palette, not the application's, which a desktop scheme
-  // sets. Every role of every group is set here: a role left unset would be
-  // taken from the desktop where a widget inherits its palette.
-  const std::unique_ptr<QStyle> fusion(
-      QStyleFactory::create(QStringLiteral("Fusion")));
-  const QPalette standard = fusion->standardPalette();
-  QPalette palette;
-  for (const QPalette::ColorGroup group :
-       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-      const auto colour_role = static_cast<QPalette::ColorRole>(role);
-      palette.setColor(group, colour_role, standard.color(group, colour_role));
+  // Made once: the window and every box ask for it.
+  static const QPalette palette = [] {
+    // Fusion's own palette, not the application's, which a desktop scheme
+    // sets. Every role of every group is set here: a role left unset would
+    // be taken from the desktop where a widget inherits its palette.
+    const std::unique_ptr<QStyle> fusion(
+        QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette standard = fusion->standardPalette();
+    QPalette fixed;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colour_role = static_cast<QPalette::ColorRole>(role);
+        fixed.setColor(group, colour_role, standard.color(group, colour_role));
+      }
     }
-  }
-  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(kSelection));
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(kSelection));
+    fixed.setColor(QPalette::Active, QPalette::Highlight, QColor(kSelection));
+    fixed.setColor(QPalette::Inactive, QPalette::Highlight, QColor(kSelection));
+    return fixed;
+  }();
   return palette;
 }
 
