@@ -15,32 +15,12 @@ constexpr int kReducedDecimals = 17;
 // form.
 constexpr int kExponentFormFrom = 36;
 
-constexpr std::uint64_t kPow10[] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL,
-};
-
 int DigitCount(std::uint64_t n) {
   int count = 1;
-  while (count < 20 && n >= kPow10[count]) ++count;
+  while (count < static_cast<int>(kUint64PowersOfTen.size()) &&
+         n >= kUint64PowersOfTen[count]) {
+    ++count;
+  }
   return count;
 }
 
@@ -76,7 +56,7 @@ std::string FixedForm(bool negative, std::uint64_t reduced, int k,
     std::uint64_t q = reduced;
     int kept = fraction_digits;
     if (fraction_digits > decimals) {
-      const std::uint64_t unit = kPow10[fraction_digits - decimals];
+      const std::uint64_t unit = kUint64PowersOfTen[fraction_digits - decimals];
       const std::uint64_t remainder = q % unit;
       q /= unit;
       if (remainder * 2 >= unit) ++q;
@@ -84,8 +64,8 @@ std::string FixedForm(bool negative, std::uint64_t reduced, int k,
     }
     // Decimals that D does not have are zeros.
     for (char* z = end - (decimals - kept); z != end; ++z) *z = '0';
-    const std::uint64_t integer = q / kPow10[kept];
-    const std::uint64_t fraction = q % kPow10[kept];
+    const std::uint64_t integer = q / kUint64PowersOfTen[kept];
+    const std::uint64_t fraction = q % kUint64PowersOfTen[kept];
     char* f = end - (decimals - kept);
     if (kept != 0) WriteDigits(f, fraction, kept);
     if (decimals != 0) *--p = '.';
@@ -99,7 +79,7 @@ std::string FixedForm(bool negative, std::uint64_t reduced, int k,
 // up to two significant digits.
 std::string ExponentForm(bool negative, std::uint64_t reduced, int k) {
   const int digits = DigitCount(reduced);
-  const std::uint64_t unit = kPow10[digits - 2];
+  const std::uint64_t unit = kUint64PowersOfTen[digits - 2];
   std::uint64_t two = (reduced + unit / 2) / unit;
   int exponent = digits - 1 + k - kReducedDecimals;
   if (two >= 100) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -60,6 +61,17 @@ inline constexpr Extended kPowersOfTenOnes[] = {
 // Ten, which the reader multiplies by for every digit and the writer
 // compares and divides with.
 inline constexpr Extended kTen = kPowersOfTenOnes[1];
+
+// 10^0 to 10^19, every power of ten that 64 bits hold.
+inline constexpr std::array<std::uint64_t, 20> kUint64PowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 // 10^32 to 10^480 in steps of 32 (index i holds 10^(32 * (i + 1))).
 inline constexpr Extended kPowersOfTenThirtyTwos[] = {
