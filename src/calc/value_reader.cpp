@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -245,8 +246,10 @@ void TakeExactly(std::string_view& digits, std::uint64_t& exact) {
   TakeExactly(first, exact);
   TakeExactly(second, exact);
   Extended mantissa = Extended::FromUint(exact);
-  for (const char c : first) mantissa = TimesTenPlus(mantissa, DigitValue(c));
-  for (const char c : second) mantissa = TimesTenPlus(mantissa, DigitValue(c));
+  for (const std::string_view digits : {first, second}) {
+    for (const char c : digits)
+      mantissa = TimesTenPlus(mantissa, DigitValue(c));
+  }
   return mantissa;
 }
 
