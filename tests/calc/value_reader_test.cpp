@@ -211,9 +211,10 @@ TEST(ReadValueTest, HugeTextsAreReadAtFullValue) {
 }
 
 // Long mantissas against the plain rule v = v * 10 + d, one rounded step
-// after the other: the reader's shortcuts (the first 19 digits taken in
-// during the scan, integer steps while exact, no additions once they cannot
-// change v) must not change a bit. The random digits favour the cases where
+// after the other: the reader's shortcuts (each run of digits taken in as
+// an integer during the scan, the integer and fraction runs joined for up to
+// 19 digits, integer steps while exact, no additions once they cannot change
+// v) must not change a bit. The random digits favour the cases where
 // the last digit decides a tie (v * 10 between 2^67 and 2^68, digit 8), and
 // runs of leading zeros move the point where the exact steps end.
 TEST(ReadValueTest, LongMantissasFollowThePlainSteps) {
