@@ -21,76 +21,78 @@ without decoding an image file at start-up:
 
 Files and window pixels come from the same pictures, so the package's icon
 and the window's show the same at every size.
+
+Pillow (Debian's python3-pil, hence /usr/bin/python3) reads the XPM files,
+makes the blocks (nearest-neighbour resizing by a whole factor) and writes
+the PNG and ICO files. Its XPM reader takes a file line by line and reads
+an undefined colour as black and a short row as padded, so each file is
+checked first to be in the form that it reads exactly, and refused with the
+reason otherwise. The ICO file is read back and must hold every theme size
+once, each with the PNG file's pixels.
 """
 
+import io
 import os
 import re
-import struct
 import sys
-import zlib
+
+from PIL import Image
 
 
-def read_xpm(text):
-    """(width, height, rows of (r, g, b)) of an XPM image whose colours are
-    all given as "c #RRGGBB"."""
-    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', re.sub(r"/\*.*?\*/", "", text, flags=re.S))
-    if not strings:
+def read_xpm(data):
+    """The RGB image of an XPM file's bytes. The file must start with
+    "/* XPM */", have one character per pixel, every colour written
+    "c #RRGGBB" and each colour and row a string on a line of its own, as
+    Pillow reads it; anything else raises ValueError."""
+    if not data.startswith(b"/* XPM */"):
+        raise ValueError("not an XPM file (it does not start with /* XPM */)")
+    lines = [line.removesuffix("\r") for line in data.decode("ascii").split("\n")]
+    first = next((i for i, line in enumerate(lines) if line.startswith('"')), None)
+    if first is None:
         raise ValueError("no XPM strings found")
-    try:
-        width, height, colours, per_pixel = (int(v) for v in strings[0].split()[:4])
-    except ValueError:
-        raise ValueError(f"bad XPM header {strings[0]!r}") from None
-    if len(strings) < 1 + colours + height:
+    header = re.match(r'"(\d+) (\d+) (\d+) (\d+)\b', lines[first])
+    if not header:
+        raise ValueError(f"bad XPM header {lines[first]!r}")
+    width, height, colours, per_pixel = (int(v) for v in header.groups())
+    if per_pixel != 1:
+        raise ValueError(f"XPM with {per_pixel} characters per pixel (only 1)")
+    body = lines[first + 1:first + 1 + colours + height]
+    if len(body) < colours + height:
         raise ValueError("XPM data ends early")
-    palette = {}
-    for line in strings[1:1 + colours]:
-        key, colour = line[:per_pixel], line[per_pixel:].split()
-        if len(colour) != 2 or colour[0] != "c" or not re.fullmatch(r"#[0-9A-Fa-f]{6}", colour[1]):
-            raise ValueError(f"unsupported XPM colour {line!r} (only 'c #RRGGBB')")
-        value = int(colour[1][1:], 16)
-        palette[key] = (value >> 16, (value >> 8) & 0xFF, value & 0xFF)
-    rows = []
-    for y, line in enumerate(strings[1 + colours:1 + colours + height]):
-        if len(line) != width * per_pixel:
-            raise ValueError(f"XPM row {y} has {len(line)} characters, not {width * per_pixel}")
-        try:
-            rows.append([palette[line[i:i + per_pixel]]
-                         for i in range(0, len(line), per_pixel)])
-        except KeyError as e:
-            raise ValueError(f"XPM row {y} uses undefined colour {e.args[0]!r}") from None
-    return width, height, rows
-
-
-def replicate(width, height, rows, size):
-    """The image at size x size, each pixel a block of its colour."""
-    fx, fy = size // width, size // height
-    return [[rows[y // fy][x // fx] for x in range(size)] for y in range(size)]
-
-
-def png_bytes(rows):
-    """An 8-bit RGB PNG file of the rows, without ancillary chunks."""
-    height, width = len(rows), len(rows[0])
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" +
-            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
+    keys = set()
+    for line in body[:colours]:
+        colour = re.fullmatch(r'"([^"\\])\s+c\s+#[0-9A-Fa-f]{6}\s*",', line)
+        if not colour:
+            raise ValueError(f"unsupported XPM colour {line!r} "
+                             "(only 'c #RRGGBB', one colour a line)")
+        keys.add(colour[1])
+    for y, line in enumerate(body[colours:]):
+        row = re.match(r'"([^"\\]*)"', line)
+        if not row:
+            raise ValueError(f"XPM row {y} is no string at the start of its line: {line!r}")
+        if len(row[1]) != width:
+            raise ValueError(f"XPM row {y} has {len(row[1])} characters, not {width}")
+        undefined = sorted(set(row[1]) - keys)
+        if undefined:
+            raise ValueError(f"XPM row {y} uses undefined colour {undefined[0]!r}")
+    with Image.open(io.BytesIO(data), formats=["XPM"]) as image:
+        if image.size != (width, height):
+            raise ValueError(f"XPM read as {image.size[0]} x {image.size[1]}, "
+                             f"not {width} x {height}")
+        rgb = image.convert("RGB")
+    rgb.info.clear()  # nothing of the source goes into the files written
+    return rgb
 
 
 def pixel_table(images):
-    """The C++ definitions of the window's icon: for each (size, rows) an
+    """The C++ definitions of the window's icon: for each (size, image) an
     array kPixels<size> of its pixels as 0xffRRGGBB values, row by row, and
     kWindowIcon listing them as {size, pixels} (IconPixels, a type the
     including file declares)."""
     lines = ["// Made by assets/make_icons.py from MAINICON: the sizes of the window's",
              "// icon, each pixel 0xffRRGGBB, row by row.", ""]
-    for size, rows in images:
-        values = [f"0x{0xFF000000 | r << 16 | g << 8 | b:08x}," for row in rows for r, g, b in row]
+    for size, image in images:
+        values = [f"0x{0xFF000000 | r << 16 | g << 8 | b:08x}," for r, g, b in image.getdata()]
         lines.append(f"const std::uint32_t kPixels{size}[] = {{")
         lines += ["    " + " ".join(values[i:i + 8]) for i in range(0, len(values), 8)]
         lines += ["};", ""]
@@ -100,18 +102,25 @@ def pixel_table(images):
     return "\n".join(lines) + "\n"
 
 
-def ico_bytes(images):
-    """A Windows icon file of (size, PNG file) pairs, each image stored as
-    its PNG file (read by Windows since Vista)."""
-    header = struct.pack("<HHH", 0, 1, len(images))
-    offset = len(header) + 16 * len(images)
-    entries, data = b"", b""
-    for size, png in images:
-        # A width or height of 256 is written as 0.
-        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
-                               len(png), offset + len(data))
-        data += png
-    return header + entries + data
+def write_ico(path, images):
+    """Writes the Windows icon of the images (size -> image), each stored as
+    a PNG file (read by Windows since Vista), and reads it back. Pillow makes
+    a size that it is asked for but not given by scaling another image into
+    a blur, so every size is given as an image of its own, and the file must
+    hold each size once, pixel for pixel."""
+    sizes = sorted(images)
+    largest = images[sizes[-1]]
+    largest.save(path, format="ICO", sizes=[(n, n) for n in sizes],
+                 append_images=[images[n] for n in sizes[:-1]])
+    with Image.open(path, formats=["ICO"]) as ico:
+        held = sorted(width for width, _ in ico.info["sizes"])
+        if held != sizes or len(ico.ico.entry) != len(sizes):
+            raise ValueError(f"holds sizes {held} in {len(ico.ico.entry)} images, "
+                             f"not {sizes}")
+        for n in sizes:
+            frame = ico.ico.getimage((n, n))
+            if frame.mode != "RGB" or frame.tobytes() != images[n].tobytes():
+                raise ValueError(f"its {n} x {n} image is not the picture of that size")
 
 
 def main(argv):
@@ -121,38 +130,43 @@ def main(argv):
     source, out_dir, name = argv[1], argv[2], argv[3]
     try:
         theme_sizes, window_sizes = ([int(s) for s in a.split(",")] for a in argv[4:6])
-        with open(source, encoding="ascii") as f:
-            width, height, rows = read_xpm(f.read())
+        with open(source, "rb") as f:
+            design = read_xpm(f.read())
     except (OSError, ValueError) as e:
         print(f"make_icons: {source}: {e}", file=sys.stderr)
         return 1
+    width, height = design.size
     images = {}
     for size in sorted(set(theme_sizes) | set(window_sizes)):
         if size % width == 0 and size % height == 0:
-            pixels = replicate(width, height, rows, size)
+            # Nearest-neighbour by a whole factor: each pixel a block.
+            image = design.resize((size, size), Image.NEAREST)
         else:
             drawing = os.path.join(os.path.dirname(source), f"mainicon_{size}.xpm")
             try:
-                with open(drawing, encoding="ascii") as f:
-                    w, h, pixels = read_xpm(f.read())
+                with open(drawing, "rb") as f:
+                    image = read_xpm(f.read())
             except (OSError, ValueError) as e:
                 print(f"make_icons: no drawing for {size} x {size}: {e}", file=sys.stderr)
                 return 1
-            if (w, h) != (size, size):
-                print(f"make_icons: {drawing} is {w} x {h}, not {size} x {size}",
-                      file=sys.stderr)
+            if image.size != (size, size):
+                print(f"make_icons: {drawing} is {image.size[0]} x {image.size[1]}, "
+                      f"not {size} x {size}", file=sys.stderr)
                 return 1
-        images[size] = pixels
-    ico = []
+        images[size] = image
     for size in theme_sizes:
         directory = os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(directory, exist_ok=True)
-        png = png_bytes(images[size])
-        with open(os.path.join(directory, f"{name}.png"), "wb") as f:
-            f.write(png)
-        ico.append((size, png))
-    with open(os.path.join(out_dir, f"{name}.ico"), "wb") as f:
-        f.write(ico_bytes(ico))
+        # No ancillary chunks: the image carries no info that Pillow would
+        # write as one.
+        images[size].save(os.path.join(directory, f"{name}.png"), format="PNG",
+                          compress_level=9)
+    ico = os.path.join(out_dir, f"{name}.ico")
+    try:
+        write_ico(ico, {size: images[size] for size in theme_sizes})
+    except (OSError, ValueError) as e:
+        print(f"make_icons: {ico}: {e}", file=sys.stderr)
+        return 1
     with open(os.path.join(out_dir, "window_icon_pixels.inc"), "w", encoding="ascii") as f:
         f.write(pixel_table([(size, images[size]) for size in window_sizes]))
     return 0

@@ -2,13 +2,18 @@
 comparison pixel for pixel outside a rectangle that may legitimately differ.
 
 An Image is width, height and bytes of packed RGB, 3 bytes a pixel, rows top
-to bottom. Only the Python standard library is used, and the XPM reader of
-assets/make_icons.py, which makes the icons that the test checks.
+to bottom. PNG and PPM files are read by Pillow (Debian's python3-pil), XPM
+files by the reader of assets/make_icons.py, which makes the icons that the
+test checks (Pillow's, after the checks of that script); window dumps (XWD,
+which Pillow does not read) by read_xwd here.
 """
 
+import io
 import os
 import struct
 import sys
+
+from PIL import Image as Pillow
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "assets"))
@@ -36,26 +41,17 @@ class Image:
         return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
 
 
+def _from_pillow(image):
+    """The Image of a Pillow image in RGB mode."""
+    return Image(image.width, image.height, image.tobytes())
+
+
 def read_ppm(data):
-    """A binary PPM (P6, maxval 255), as the picture dump writes it."""
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    pos += 1  # the single white-space character before the raster
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(f"not an 8-bit binary PPM: {fields[0]!r} {fields[3]!r}")
-    width, height = int(fields[1]), int(fields[2])
-    return Image(width, height, data[pos:pos + width * height * 3])
+    """A PPM file with 8-bit RGB samples, as the picture dump writes it."""
+    with Pillow.open(io.BytesIO(data), formats=["PPM"]) as image:
+        if image.mode != "RGB":
+            raise ValueError(f"not an 8-bit RGB PPM: mode {image.mode}")
+        return _from_pillow(image)
 
 
 def _shift_and_bits(mask):
@@ -173,58 +169,20 @@ def compare(expected, actual, excluded, max_samples=12):
 def read_xpm(text):
     """An XPM image as the icon set's maker reads it (make_icons.read_xpm:
     every colour written "c #RRGGBB", anything else refused)."""
-    width, height, rows = make_icons.read_xpm(text)
-    return Image(width, height, bytes(c for row in rows for px in row for c in px))
+    return _from_pillow(make_icons.read_xpm(text.encode("ascii")))
 
 
 def read_png(data):
-    """An 8-bit, non-interlaced RGB or RGBA PNG (alpha must be opaque)."""
-    import zlib
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type not in (2, 6) or interlace:
-        raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour_type}")
-    channels = 3 if colour_type == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[i] = (line[i] + predictor) & 0xFF
-        rows.append(line)
-        previous = line
-    rgb = bytearray()
-    for line in rows:
-        for i in range(0, stride, channels):
-            if channels == 4 and line[i + 3] != 255:
+    """An 8-bit RGB or RGBA PNG (alpha must be opaque)."""
+    with Pillow.open(io.BytesIO(data), formats=["PNG"]) as image:
+        depth = data[24]  # IHDR, always the first chunk, has the bit depth here
+        if image.mode not in ("RGB", "RGBA") or depth != 8:
+            raise ValueError(f"unsupported PNG: mode {image.mode}, depth {depth}")
+        if image.mode == "RGBA":
+            if image.getextrema()[3] != (255, 255):
                 raise ValueError("PNG with transparent pixels")
-            rgb += line[i:i + 3]
-    return Image(width, height, rgb)
+            image = image.convert("RGB")
+        return _from_pillow(image)
 
 
 def from_argb(width, height, values):
@@ -239,11 +197,8 @@ def from_argb(width, height, values):
 
 
 def replicated(image, factor):
-    """Every pixel as a factor x factor block of its colour."""
-    rgb = bytearray()
-    for y in range(image.height * factor):
-        row = image.row(y // factor)
-        for x in range(image.width * factor):
-            i = (x // factor) * 3
-            rgb += row[i:i + 3]
-    return Image(image.width * factor, image.height * factor, rgb)
+    """Every pixel as a factor x factor block of its colour (nearest-
+    neighbour resizing by a whole factor)."""
+    size = (image.width * factor, image.height * factor)
+    source = Pillow.frombytes("RGB", (image.width, image.height), image.rgb)
+    return _from_pillow(source.resize(size, Pillow.NEAREST))
