@@ -23,7 +23,8 @@
 #                       zip, and the installer's test under Wine
 #   make test-i386      the numeric core's tests built for 32-bit x86 and
 #                       run on this processor (no 128-bit integer, the x87
-#                       unit as the oracle)
+#                       unit as the oracle), or under qemu-i386 where the
+#                       kernel refuses 32-bit programs (no oracle then)
 
 FUZZ_SECONDS ?= 60
 ORACLE_PAIRS ?= 1000000000

@@ -5,6 +5,7 @@
 #   arm-linux-gnueabihf  32-bit Arm Linux (Debian armhf)
 #   i686-linux-gnu       32-bit x86 Linux: the numeric core and its tests
 #                        only, linked statically, run on the host itself
+#                        (or under qemu-i386 where its kernel refuses them)
 #   x86_64-w64-mingw32   64-bit Windows
 #
 # Compiler: Debian's cross compiler of that triple (for Windows the MinGW-w64
@@ -18,7 +19,8 @@
 # links to build/qt-x86_64-w64-mingw32.
 #
 # Test programs run in emulation: qemu-user for Linux targets, wine64 for
-# Windows; 32-bit x86 programs run on the x86-64 processor as they are.
+# Windows; 32-bit x86 programs run on the x86-64 processor as they are,
+# where the host's kernel runs them (cmake/target_runner.cmake tries).
 # scripts/install-deps --aarch64, --armhf, --i386 or --windows sets all of
 # this up.
 
@@ -43,10 +45,12 @@ elseif(TRELVAND_TARGET STREQUAL "arm-linux-gnueabihf")
 elseif(TRELVAND_TARGET STREQUAL "i686-linux-gnu")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR i686)
-  # No Qt, no emulator and no i386 libraries: the preset builds the core
-  # alone, and its static programs need nothing of the host.
+  # No Qt and no i386 libraries: the preset builds the core alone, and its
+  # static programs need nothing of the host. They run on the processor as
+  # they are; qemu-i386 only where the kernel refuses 32-bit programs.
   set(core_only TRUE)
   set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+  set(TRELVAND_FALLBACK_EMULATOR qemu-i386)
 elseif(TRELVAND_TARGET STREQUAL "x86_64-w64-mingw32")
   set(CMAKE_SYSTEM_NAME Windows)
   set(CMAKE_SYSTEM_PROCESSOR AMD64)
