@@ -8,8 +8,7 @@
 #include "calc/number_text.h"
 #include "calc/reactance.h"
 #include "calc/value_reader.h"
-#include "ui/accessibility.h"
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 #include "ui/dialog_frame.h"
 #include "ui/error_box_text.h"
 #include "ui/fixed_look.h"
@@ -63,7 +62,6 @@ class ArrowKeysStayInFrame : public QObject {
 
 MainWindow::MainWindow(const QString& title, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), title_(title) {
-  UseWindowAccessibility();
   setWindowFlags(kDialogFrame);
   ui_->setupUi(this);
   // The box offers "[OFF]" from the layout, then the core's display units.
@@ -78,7 +76,7 @@ MainWindow::MainWindow(const QString& title, QWidget* parent)
   ui_->xc_button->installEventFilter(arrow_keys);
 
   // The picture control sizes itself to its picture.
-  ui_->background->SetPicture(PaintBackgroundPicture());
+  ui_->background->SetPicture(picture::PaintBackgroundPicture());
   // The outer top-left corner stays where the layout puts it.
   move(property("Left").toInt(), property("Top").toInt());
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "pixel_mismatches.h"
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 #include "ui/main_window.h"
 #include "ui/screen_ratio_picture.h"
 
@@ -28,7 +28,7 @@ QImage OnScreen(QWidget& form) { return form.grab().toImage(); }
 // controls, and names the first few that differ.
 QString PictureDifferences(const QImage& shown, qreal ratio) {
   const QImage expected =
-      window::PictureAtRatio(window::PaintBackgroundPicture(), ratio);
+      picture::PictureAtRatio(picture::PaintBackgroundPicture(), ratio);
   // The controls' rectangle in device pixels, taken generously.
   const QRect controls(
       QPoint(static_cast<int>(std::floor(kControls.left() * ratio)) - 1,
