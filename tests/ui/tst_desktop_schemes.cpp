@@ -30,6 +30,7 @@
 #include "ui/select_on_focus_edit.h"
 #include "ui/self_sizing_label.h"
 #include "ui/user_change_combo_box.h"
+#include "window_controls.h"
 
 namespace {
 
@@ -279,32 +280,45 @@ QList<Shot> DesktopSchemesTest::TakeShots() {
   const auto label_areas = [&form] {
     QList<TextArea> texts;
     for (const window::SelfSizingLabel* label :
-         {form.frequency_label(), form.capacitance_label(),
-          form.inductance_label(), form.frequency_unit_label(),
-          form.component_unit_label(), form.result_label(),
-          form.unit_label()}) {
+         {Named<window::SelfSizingLabel>(&form, "frequency_label"),
+          Named<window::SelfSizingLabel>(&form, "capacitance_label"),
+          Named<window::SelfSizingLabel>(&form, "inductance_label"),
+          Named<window::SelfSizingLabel>(&form, "frequency_unit_label"),
+          Named<window::SelfSizingLabel>(&form, "component_unit_label"),
+          Named<window::SelfSizingLabel>(&form, "result_label"),
+          Named<window::SelfSizingLabel>(&form, "unit_label")}) {
       texts << TextArea{label->objectName(), InWindow(label, label->rect())};
     }
-    for (const QGroupBox* frame : {form.xc_frame(), form.xl_frame()}) {
+    for (const QGroupBox* frame : {Named<QGroupBox>(&form, "xc_frame"),
+                                   Named<QGroupBox>(&form, "xl_frame")}) {
       const int width = frame->fontMetrics().horizontalAdvance(frame->title());
       texts << TextArea{frame->objectName() + QStringLiteral(" title"),
                         InWindow(frame, QRect(8, 0, width + 1,
                                               frame->fontMetrics().height()))};
     }
-    for (const QPushButton* button : {form.xl_button(), form.xc_button()}) {
+    for (const QPushButton* button : {Named<QPushButton>(&form, "xl_button"),
+                                      Named<QPushButton>(&form, "xc_button")}) {
       texts << TextArea{button->objectName(), Inside(button, 6)};
     }
-    texts << TextArea{"component_edit", Inside(form.component_edit(), 3)}
-          << TextArea{"result_edit", Inside(form.result_edit(), 3)}
-          << TextArea{"unit_box edit part",
-                      Inside(form.unit_box()->lineEdit(), 1)};
+    texts << TextArea{"component_edit", Inside(Named<window::SelectOnFocusEdit>(
+                                                   &form, "component_edit"),
+                                               3)}
+          << TextArea{"result_edit", Inside(Named<window::SelectOnFocusEdit>(
+                                                &form, "result_edit"),
+                                            3)}
+          << TextArea{
+                 "unit_box edit part",
+                 Inside(Named<window::UserChangeComboBox>(&form, "unit_box")
+                            ->lineEdit(),
+                        1)};
     return texts;
   };
 
   // At start: frequency_edit has the focus and its text selected.
   {
     QList<TextArea> texts = label_areas();
-    const QLineEdit* edit = form.frequency_edit();
+    const QLineEdit* edit =
+        Named<window::SelectOnFocusEdit>(&form, "frequency_edit");
     const QRect inner = Inside(edit, 3);
     const int selected =
         edit->fontMetrics().horizontalAdvance(edit->selectedText());
@@ -314,14 +328,17 @@ QList<Shot> DesktopSchemesTest::TakeShots() {
     shots << Shot{"window at start", form.grab().toImage(), texts};
   }
   // A focused CALC button is drawn as the default button.
-  form.xc_button()->setFocus(Qt::TabFocusReason);
+  Named<QPushButton>(&form, "xc_button")->setFocus(Qt::TabFocusReason);
   {
     QList<TextArea> texts = label_areas();
-    texts << TextArea{"frequency_edit", Inside(form.frequency_edit(), 3)};
+    texts << TextArea{
+        "frequency_edit",
+        Inside(Named<window::SelectOnFocusEdit>(&form, "frequency_edit"), 3)};
     shots << Shot{"window with CALC focused", form.grab().toImage(), texts};
   }
   // The open list, "Ohm" highlighted.
-  window::UserChangeComboBox* box = form.unit_box();
+  window::UserChangeComboBox* box =
+      Named<window::UserChangeComboBox>(&form, "unit_box");
   box->showPopup();
   QAbstractItemView* list = box->view();
   if (QTest::qWaitForWindowExposed(list->window())) {

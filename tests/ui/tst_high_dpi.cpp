@@ -9,10 +9,11 @@
 #include <QWindow>
 #include <cmath>
 
-#include "pixel_mismatches.h"
 #include "picture/background_picture.h"
+#include "pixel_mismatches.h"
 #include "ui/main_window.h"
 #include "ui/screen_ratio_picture.h"
+#include "window_controls.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ void HighDpiTest::ShowsPictureAtScreenRatio() {
   if (!scale.isEmpty()) QCOMPARE(ratio, scale.toDouble());
   // The window's layout stays as stored, in logical pixels.
   QCOMPARE(form_->size(), QSize(867, 443));
-  QCOMPARE(form_->background()->size(), QSize(867, 443));
+  QCOMPARE(Named<window::ScreenRatioPicture>(form_, "background")->size(),
+           QSize(867, 443));
   QTRY_VERIFY2_WITH_TIMEOUT(
       PictureDifferences(OnScreen(*form_), ratio).isEmpty(),
       qPrintable(PictureDifferences(OnScreen(*form_), ratio)), 5000);
