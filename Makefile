@@ -111,3 +111,9 @@ screenshot: build
 
 clean:
 	rm -rf build
+
+# make format-check  the C++ sources against .clang-format, with Debian 12's
+#                    clang-format (14) in dry-run mode
+.PHONY: format-check
+format-check: deps
+	scripts/format-check

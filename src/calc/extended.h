@@ -277,8 +277,8 @@ Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
 // RoundToIntegral, whose results never leave the normal range, rounds by
 // the same rule at the unit's place and packs with Extended::FromBits, as
 // the normal range does here.
-[[gnu::always_inline]] inline Outcome RoundPack(std::uint16_t sign,
-                                                int biased, std::uint64_t hi,
+[[gnu::always_inline]] inline Outcome RoundPack(std::uint16_t sign, int biased,
+                                                std::uint64_t hi,
                                                 std::uint64_t lo) noexcept {
   // Rounding first at the normal precision and checking the exponent after
   // is right for every result packed here: a value below the normal range
@@ -295,8 +295,8 @@ Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
   if (__builtin_expect(static_cast<unsigned>(field - 1) <
                            static_cast<unsigned>(kMaxFiniteExponent),
                        1)) {
-    return {Extended::FromBits(static_cast<std::uint16_t>(sign | field),
-                               rounded)};
+    const auto sign_exponent = static_cast<std::uint16_t>(sign | field);
+    return {Extended::FromBits(sign_exponent, rounded)};
   }
   return RoundPackOutOfRange(sign, biased, hi, lo);
 }
@@ -340,8 +340,8 @@ constexpr QuotientAndRemainder DivideByReciprocal(std::uint64_t u1,
                                                   std::uint64_t d,
                                                   std::uint64_t reciprocal) {
   // reciprocal * u1 + u1:u0, plus 1 in the upper word (all modulo 2^128).
-  const Uint128 estimate = WideProduct(reciprocal, u1) +
-                           ((static_cast<Uint128>(u1 + 1) << 64) | u0);
+  const Uint128 estimate =
+      WideProduct(reciprocal, u1) + ((static_cast<Uint128>(u1 + 1) << 64) | u0);
   std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64);
   std::uint64_t remainder = u0 - quotient * d;
   if (remainder > static_cast<std::uint64_t>(estimate)) {

@@ -125,7 +125,8 @@ template <std::size_t N>
 constexpr std::array<Divisor, N> AsDivisors(const Extended (&powers)[N]) {
   return AsDivisors(powers, std::make_index_sequence<N>());
 }
-inline constexpr auto kPowersOfTen0To31AsDivisors = AsDivisors(kPowersOfTen0To31);
+inline constexpr auto kPowersOfTen0To31AsDivisors =
+    AsDivisors(kPowersOfTen0To31);
 inline constexpr auto kPowersOfTen32To480AsDivisors =
     AsDivisors(kPowersOfTen32To480);
 inline constexpr auto kPowersOfTen512To4608AsDivisors =

@@ -125,9 +125,8 @@ struct TitleLetter {
   int gap_before;
 };
 constexpr TitleLetter kTitle[] = {
-    {&glyphs::kTitleT, 0}, {&glyphs::kTitleR, 1},
-    {&glyphs::kTitleE, 2}, {&glyphs::kTitleL, 2},
-    {&glyphs::kTitleV, 2}, {&glyphs::kTitleA, 1},
+    {&glyphs::kTitleT, 0}, {&glyphs::kTitleR, 1}, {&glyphs::kTitleE, 2},
+    {&glyphs::kTitleL, 2}, {&glyphs::kTitleV, 2}, {&glyphs::kTitleA, 1},
     {&glyphs::kTitleN, 2}, {&glyphs::kTitleD, 2},
 };
 constexpr int kTitleBaseline = 62;

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
-#include "pixel_mismatches.h"
 #include "picture/background_picture.h"
+#include "pixel_mismatches.h"
 
 namespace {
 

@@ -16,7 +16,8 @@ class CarriedFontsTest : public QObject {
     // The fonts are loaded by the file of the fixed look, which every
     // program with the window links.
     QVERIFY(window::FixedPalette() != QPalette());
-    const QStringList files = QDir(QStringLiteral(":/fonts")).entryList(QDir::Files);
+    const QStringList files =
+        QDir(QStringLiteral(":/fonts")).entryList(QDir::Files);
     if (files.isEmpty()) QSKIP("this build carries no fonts");
     QCOMPARE(files, (QStringList{QStringLiteral("DejaVuSans.ttf"),
                                  QStringLiteral("DejaVuSansMono.ttf")}));
