@@ -14,6 +14,8 @@
 #   make check-package  lintian, desktop entry, metainfo, icons and the
 #                       end-to-end test of the program extracted from it
 #   make screenshot     retakes docs/screenshot.png
+#   make format-check   the C++ sources against .clang-format, with Debian
+#                       12's clang-format (14) in dry-run mode
 # The cross builds, TARGET a cross preset (aarch64, armhf, i386, windows):
 #   make test-TARGET    everything the preset builds, every test run under
 #                       its emulator (qemu-user, or Wine for Windows)
@@ -30,7 +32,7 @@ export FUZZ_SECONDS ?= 60
 export ORACLE_PAIRS ?= 1000000000
 
 .PHONY: run test bench fuzz asan x87-oracle package check-package \
-	check-package-windows screenshot clean
+	check-package-windows screenshot format-check clean
 
 run:
 	scripts/install-deps run && cmake --workflow --preset run && build/run/src/ui/Trelvand
@@ -57,3 +59,6 @@ screenshot:
 
 clean:
 	rm -rf build
+
+format-check:
+	scripts/install-deps && scripts/format-check

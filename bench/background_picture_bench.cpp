@@ -4,13 +4,13 @@
 
 #include <QImage>
 
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 
 namespace {
 
 void BM_PaintBackgroundPicture(benchmark::State& state) {
   for (auto _ : state) {
-    QImage picture = window::PaintBackgroundPicture();
+    QImage picture = picture::PaintBackgroundPicture();
     benchmark::DoNotOptimize(picture.constBits());
     benchmark::ClobberMemory();
   }

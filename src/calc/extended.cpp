@@ -70,7 +70,7 @@ int LeadingZeros(Uint128 x) {
 
 // x >> shift with every bit shifted out ORed into the lowest bit: the value
 // stays above or at a rounding boundary exactly when x did.
-Uint128 ShiftRightSticky(Uint128 x, int shift) {
+inline Uint128 ShiftRightSticky(Uint128 x, int shift) {
   if (shift == 0) return x;
   if (shift >= 128) return x != 0;
   return (x >> shift) | ((x << (128 - shift)) != 0);
@@ -90,6 +90,7 @@ std::optional<Outcome> RejectedOrNaN(Extended a, OperandClass ca, Extended b,
   return std::nullopt;
 }
 
+// The normalise-round-and-pack step that every general path ends in:
 // sig * 2^(biased - 16383 - 127) for a nonzero sig with any number of
 // leading zeros, normalised for RoundPack and rounded there.
 Outcome NormaliseRoundPack(bool negative, int biased, Uint128 sig) {
@@ -106,8 +107,7 @@ void RaiseFault(FloatFault fault) { throw FloatError(fault); }
 
 Outcome RoundPackOutOfRange(std::uint16_t sign, int biased, std::uint64_t hi,
                             std::uint64_t lo) noexcept {
-  // RoundPack packs every result in the normal range itself: from the
-  // field 1 up the rounded value overflowed.
+  // From the field 1 up the rounded value overflowed.
   if (biased >= 1) return Fault(FloatFault::kOverflow);
   // Below the normal range: the field 0 has the scale of the field 1
   // without the integer bit, and the exact value is shifted there and

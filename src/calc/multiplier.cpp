@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <string_view>
 
 #include "calc/number_text.h"
 #include "calc/unit_prefixes.h"
@@ -21,6 +22,8 @@ constexpr std::array<DisplayUnit, 4> kDisplayUnits = {{
     {kKilo, "KOhm"},
     {kMega, "MOhm"},
 }};
+
+static_assert(std::string_view(kDisplayUnits[kOhmItemIndex - 1].text) == "Ohm");
 
 }  // namespace
 

@@ -27,6 +27,10 @@ std::optional<std::string> MultiplierText(Extended reactance, int item_index);
 // "mOhm", "Ohm", "KOhm", "MOhm". The box lists them after "[OFF]".
 std::vector<std::string> DisplayUnitNames();
 
+// The item index of "Ohm", the table's entry with the divisor 1, which the
+// box starts with.
+inline constexpr int kOhmItemIndex = 2;
+
 }  // namespace calc
 
 #endif  // TRELVAND_CALC_MULTIPLIER_H_

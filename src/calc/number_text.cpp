@@ -130,7 +130,7 @@ std::string FormatFixed(Extended value, int decimals) {
   }
   // D < 1.6 * 10^18 < 2^64: the integral value converts exactly.
   const std::uint64_t reduced =
-      RoundToIntegral(s * kPowersOfTenOnes[kReducedDecimals]).ToUint64();
+      RoundToIntegral(s * kPowersOfTen0To31[kReducedDecimals]).ToUint64();
 
   if (k >= kExponentFormFrom) return ExponentForm(negative, reduced, k);
   return FixedForm(negative, reduced, k, decimals);

@@ -18,8 +18,8 @@ namespace calc {
 // k estimated from the binary exponent e as floor(e * 19728 / 65536), which
 // is never too large and at most one short; where it falls one short and
 // the leading digits lie between 10 and 16, 19 digits are kept (12 and 15.5
-// keep 19, 1200 and 17 keep 18). The double rounding is deliberate: a value just below a half
-// rounds up when its reduced form lies on the half.
+// keep 19, 1200 and 17 keep 18). The double rounding is deliberate: a value
+// just below a half rounds up when its reduced form lies on the half.
 //
 // Magnitudes of 2^120 (about 1.329e36) and above take a ten-character
 // exponent form with two significant digits, rounded half up: a blank or the

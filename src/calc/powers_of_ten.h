@@ -22,7 +22,7 @@ namespace calc {
 // reference generator derives independently.
 
 // 10^0 to 10^31; 10^0 to 10^27 are exact.
-inline constexpr Extended kPowersOfTenOnes[] = {
+inline constexpr Extended kPowersOfTen0To31[] = {
     Extended::FromBits(0x3FFF, 0x8000000000000000ULL),  // 1e0
     Extended::FromBits(0x4002, 0xA000000000000000ULL),  // 1e1
     Extended::FromBits(0x4005, 0xC800000000000000ULL),  // 1e2
@@ -60,7 +60,7 @@ inline constexpr Extended kPowersOfTenOnes[] = {
 
 // Ten, which the reader multiplies by for every digit and the writer
 // compares and divides with.
-inline constexpr Extended kTen = kPowersOfTenOnes[1];
+inline constexpr Extended kTen = kPowersOfTen0To31[1];
 
 // 10^0 to 10^19, every power of ten that 64 bits hold.
 inline constexpr std::array<std::uint64_t, 20> kUint64PowersOfTen = [] {
@@ -74,7 +74,7 @@ inline constexpr std::array<std::uint64_t, 20> kUint64PowersOfTen = [] {
 }();
 
 // 10^32 to 10^480 in steps of 32 (index i holds 10^(32 * (i + 1))).
-inline constexpr Extended kPowersOfTenThirtyTwos[] = {
+inline constexpr Extended kPowersOfTen32To480[] = {
     Extended::FromBits(0x4069, 0x9DC5ADA82B70B59EULL),  // 1e32
     Extended::FromBits(0x40D3, 0xC2781F49FFCFA6D5ULL),  // 1e64
     Extended::FromBits(0x413D, 0xEFB3AB16C59B14A3ULL),  // 1e96
@@ -93,7 +93,7 @@ inline constexpr Extended kPowersOfTenThirtyTwos[] = {
 };
 
 // 10^512 to 10^4608 in steps of 512 (index i holds 10^(512 * (i + 1))).
-inline constexpr Extended kPowersOfTenFiveTwelves[] = {
+inline constexpr Extended kPowersOfTen512To4608[] = {
     Extended::FromBits(0x46A3, 0xE319A0AEA60E91C7ULL),  // 1e512
     Extended::FromBits(0x4D48, 0xC976758681750C17ULL),  // 1e1024
     Extended::FromBits(0x53ED, 0xB2B8353B3993A7E4ULL),  // 1e1536
@@ -107,9 +107,9 @@ inline constexpr Extended kPowersOfTenFiveTwelves[] = {
 
 // The three steps below index the tables by e mod 32, (e div 32) mod 16 and
 // e div 512 for e below kPowerOfTenLimit.
-static_assert(std::size(kPowersOfTenOnes) == 32);
-static_assert(std::size(kPowersOfTenThirtyTwos) == 15);
-static_assert(std::size(kPowersOfTenFiveTwelves) == 9);
+static_assert(std::size(kPowersOfTen0To31) == 32);
+static_assert(std::size(kPowersOfTen32To480) == 15);
+static_assert(std::size(kPowersOfTen512To4608) == 9);
 
 // Exponents from here on leave the extended range in every direction: the
 // largest scaling step, 10^4608, times the two others reaches 10^5119.
@@ -125,11 +125,12 @@ template <std::size_t N>
 constexpr std::array<Divisor, N> AsDivisors(const Extended (&powers)[N]) {
   return AsDivisors(powers, std::make_index_sequence<N>());
 }
-inline constexpr auto kPowerOfTenOnesDivisors = AsDivisors(kPowersOfTenOnes);
-inline constexpr auto kPowerOfTenThirtyTwosDivisors =
-    AsDivisors(kPowersOfTenThirtyTwos);
-inline constexpr auto kPowerOfTenFiveTwelvesDivisors =
-    AsDivisors(kPowersOfTenFiveTwelves);
+inline constexpr auto kPowersOfTen0To31AsDivisors =
+    AsDivisors(kPowersOfTen0To31);
+inline constexpr auto kPowersOfTen32To480AsDivisors =
+    AsDivisors(kPowersOfTen32To480);
+inline constexpr auto kPowersOfTen512To4608AsDivisors =
+    AsDivisors(kPowersOfTen512To4608);
 
 // Applies op(v, P) for P = 10^(e mod 32), then 10^(32 * ((e div 32) mod
 // 16)), then 10^(512 * (e div 512)), P taken from the three tables given
@@ -137,30 +138,30 @@ inline constexpr auto kPowerOfTenFiveTwelvesDivisors =
 // each step is one rounded operation, so the last bit follows this order
 // and nothing else. For 0 <= e < kPowerOfTenLimit.
 template <typename Power, typename Operation>
-inline Extended ScaleByPowerOfTen(Extended v, int e, const Power* ones,
-                                  const Power* thirty_twos,
-                                  const Power* five_twelves, Operation op) {
+inline Extended ScaleByPowerOfTen(Extended v, int e, const Power* up_to_31,
+                                  const Power* by_32, const Power* by_512,
+                                  Operation op) {
   assert(e >= 0 && e < kPowerOfTenLimit);
   const unsigned u = static_cast<unsigned>(e);
-  if (const unsigned i = u % 32; i != 0) v = op(v, ones[i]);
+  if (const unsigned i = u % 32; i != 0) v = op(v, up_to_31[i]);
   if (u >= 32) {
     if (const unsigned i = (u / 32) % 16; i != 0) {
-      v = op(v, thirty_twos[i - 1]);
+      v = op(v, by_32[i - 1]);
     }
-    if (const unsigned i = u / 512; i != 0) v = op(v, five_twelves[i - 1]);
+    if (const unsigned i = u / 512; i != 0) v = op(v, by_512[i - 1]);
   }
   return v;
 }
 
 // v * 10^e and v / 10^e in the three rounded steps above.
 inline Extended MultiplyByPowerOfTen(Extended v, int e) {
-  return ScaleByPowerOfTen(v, e, kPowersOfTenOnes, kPowersOfTenThirtyTwos,
-                           kPowersOfTenFiveTwelves, std::multiplies<>());
+  return ScaleByPowerOfTen(v, e, kPowersOfTen0To31, kPowersOfTen32To480,
+                           kPowersOfTen512To4608, std::multiplies<>());
 }
 inline Extended DivideByPowerOfTen(Extended v, int e) {
-  return ScaleByPowerOfTen(v, e, kPowerOfTenOnesDivisors.data(),
-                           kPowerOfTenThirtyTwosDivisors.data(),
-                           kPowerOfTenFiveTwelvesDivisors.data(),
+  return ScaleByPowerOfTen(v, e, kPowersOfTen0To31AsDivisors.data(),
+                           kPowersOfTen32To480AsDivisors.data(),
+                           kPowersOfTen512To4608AsDivisors.data(),
                            std::divides<>());
 }
 

@@ -26,10 +26,10 @@ inline constexpr Extended kMicro =
 inline constexpr Extended kMilli =
     Extended::FromBits(0x3FF5, 0x83126E978D4FDF3BULL);
 // The factors from 10^3 up are exact powers of ten.
-inline constexpr Extended kKilo = kPowersOfTenOnes[3];
-inline constexpr Extended kMega = kPowersOfTenOnes[6];
-inline constexpr Extended kGiga = kPowersOfTenOnes[9];
-inline constexpr Extended kTera = kPowersOfTenOnes[12];
+inline constexpr Extended kKilo = kPowersOfTen0To31[3];
+inline constexpr Extended kMega = kPowersOfTen0To31[6];
+inline constexpr Extended kGiga = kPowersOfTen0To31[9];
+inline constexpr Extended kTera = kPowersOfTen0To31[12];
 
 // In the order in which a text is searched for a prefix letter inside it;
 // the letters are told apart by case, and "K" is a second kilo.

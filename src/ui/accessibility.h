@@ -5,8 +5,9 @@
 namespace window {
 
 // Makes Qt describe the program's own widgets as a screen reader needs
-// them; called by each of them before it can be asked (more calls do
-// nothing). What Qt gives on Linux and what changes:
+// them; called by the entry once, before any of them exists (more calls do
+// nothing), so that the widgets it describes know nothing of it. What Qt
+// gives on Linux and what changes:
 //   - MainWindow: a plain client ("filler") becomes a frame named by its
 //     caption;
 //   - UserChangeComboBox: Qt names an editable box after its current text;

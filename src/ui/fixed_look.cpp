@@ -6,10 +6,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
-#include <memory>
+#include <iterator>
 
 namespace window {
 
@@ -26,30 +24,62 @@ void LoadCarriedFonts() {
 }
 Q_COREAPP_STARTUP_FUNCTION(LoadCarriedFonts)
 
-// The selection colour of the active and inactive groups (header).
-constexpr QRgb kSelection = 0xff006ac4;
+// The fixed palette, role by role in the order of QPalette::ColorRole: the
+// active colour, which the inactive group shares, and the disabled one,
+// AARRGGBB. They are the colours of Qt 6.4's Fusion palette for a light
+// appearance (qt_fusionPalette), except the selection (header). A table
+// rather than Fusion's standardPalette(), which is where they come from:
+// that palette follows the platform theme's appearance, and on Windows the
+// theme takes it from the user's choice of dark apps (measured under Wine
+// with AppsUseLightTheme 0: text F0F0F0 on 323232), which a look that no
+// setting changes may not follow.
+struct RoleColours {
+  QPalette::ColorRole role;
+  QRgb active;
+  QRgb disabled;
+};
+
+constexpr RoleColours kRoleColours[] = {
+    {QPalette::WindowText, 0xff000000, 0xffbebebe},
+    {QPalette::Button, 0xffefefef, 0xffefefef},
+    {QPalette::Light, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text, 0xff000000, 0xffbebebe},
+    {QPalette::BrightText, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+    {QPalette::Base, 0xffffffff, 0xffefefef},
+    {QPalette::Window, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff006ac4, 0xff919191},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+    {QPalette::Link, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::NoRole, 0xff000000, 0xff000000},
+    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+};
+static_assert(std::size(kRoleColours) == QPalette::NColorRoles,
+              "every colour role has its colours");
 
 }  // namespace
 
 QPalette FixedPalette() {
-  // Made once: the window and every box ask for it.
+  // Made once: the window and every box ask for it. Every role of every
+  // group is set: a role left unset would be taken from the desktop where a
+  // widget inherits its palette.
   static const QPalette palette = [] {
-    // Fusion's own palette, not the application's, which a desktop scheme
-    // sets. Every role of every group is set here: a role left unset would
-    // be taken from the desktop where a widget inherits its palette.
-    const std::unique_ptr<QStyle> fusion(
-        QStyleFactory::create(QStringLiteral("Fusion")));
-    const QPalette standard = fusion->standardPalette();
     QPalette fixed;
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto colour_role = static_cast<QPalette::ColorRole>(role);
-        fixed.setColor(group, colour_role, standard.color(group, colour_role));
-      }
+    for (const RoleColours& colours : kRoleColours) {
+      const QColor active = QColor::fromRgba(colours.active);
+      fixed.setColor(QPalette::Active, colours.role, active);
+      fixed.setColor(QPalette::Inactive, colours.role, active);
+      fixed.setColor(QPalette::Disabled, colours.role,
+                     QColor::fromRgba(colours.disabled));
     }
-    fixed.setColor(QPalette::Active, QPalette::Highlight, QColor(kSelection));
-    fixed.setColor(QPalette::Inactive, QPalette::Highlight, QColor(kSelection));
     return fixed;
   }();
   return palette;

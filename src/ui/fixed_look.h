@@ -8,14 +8,15 @@
 namespace window {
 
 // The palette every control of the program is drawn with, whatever scheme
-// the desktop sets: black text on white edit faces, EFEFEF window and button
-// faces with their light and dark edges. It is the Fusion style's standard
-// palette (Qt's light default) except for the selection: white on 006AC4, the home platform's selection
-// blue 0078D7 darkened until every row of the gradient that the style draws
-// for the selected item of a list (006ECA at its lightest) keeps white text
-// at a contrast of at least 4.5:1. (The edits select in 0077D6, flat, set by
-// the stored layout; 0078D7 would give 4.499:1.) Disabled controls draw
-// grey text; every other group is the active one.
+// the desktop sets or appearance the system asks for: black text on white
+// edit faces, EFEFEF window and button faces with their light and dark
+// edges. It is the Fusion style's light palette (Qt's light default) except
+// for the selection: white on 006AC4, the home platform's selection blue
+// 0078D7 darkened until every row of the gradient that the style draws for
+// the selected item of a list (006ECA at its lightest) keeps white text at a
+// contrast of at least 4.5:1. (The edits select in 0077D6, flat, set by the
+// stored layout; 0078D7 would give 4.499:1.) Disabled controls draw grey
+// text; every other group is the active one.
 QPalette FixedPalette();
 
 // Gives a top-level widget and every widget it holds at the time the fixed

@@ -8,8 +8,7 @@
 #include "calc/number_text.h"
 #include "calc/reactance.h"
 #include "calc/value_reader.h"
-#include "ui/accessibility.h"
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 #include "ui/dialog_frame.h"
 #include "ui/error_box_text.h"
 #include "ui/fixed_look.h"
@@ -63,7 +62,6 @@ class ArrowKeysStayInFrame : public QObject {
 
 MainWindow::MainWindow(const QString& title, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), title_(title) {
-  UseWindowAccessibility();
   setWindowFlags(kDialogFrame);
   ui_->setupUi(this);
   // The box offers "[OFF]" from the layout, then the core's display units.
@@ -78,7 +76,7 @@ MainWindow::MainWindow(const QString& title, QWidget* parent)
   ui_->xc_button->installEventFilter(arrow_keys);
 
   // The picture control sizes itself to its picture.
-  ui_->background->SetPicture(PaintBackgroundPicture());
+  ui_->background->SetPicture(picture::PaintBackgroundPicture());
   // The outer top-left corner stays where the layout puts it.
   move(property("Left").toInt(), property("Top").toInt());
 
@@ -87,43 +85,17 @@ MainWindow::MainWindow(const QString& title, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-ScreenRatioPicture* MainWindow::background() const { return ui_->background; }
-SelfSizingLabel* MainWindow::frequency_label() const {
-  return ui_->frequency_label;
-}
-SelfSizingLabel* MainWindow::capacitance_label() const {
-  return ui_->capacitance_label;
-}
-SelfSizingLabel* MainWindow::inductance_label() const {
-  return ui_->inductance_label;
-}
-SelectOnFocusEdit* MainWindow::frequency_edit() const {
-  return ui_->frequency_edit;
-}
-SelectOnFocusEdit* MainWindow::component_edit() const {
-  return ui_->component_edit;
-}
-SelfSizingLabel* MainWindow::frequency_unit_label() const {
-  return ui_->frequency_unit_label;
-}
-SelfSizingLabel* MainWindow::component_unit_label() const {
-  return ui_->component_unit_label;
-}
-UserChangeComboBox* MainWindow::unit_box() const { return ui_->unit_box; }
-SelfSizingLabel* MainWindow::result_label() const { return ui_->result_label; }
-SelectOnFocusEdit* MainWindow::result_edit() const { return ui_->result_edit; }
-SelfSizingLabel* MainWindow::unit_label() const { return ui_->unit_label; }
-QGroupBox* MainWindow::xc_frame() const { return ui_->xc_frame; }
-QPushButton* MainWindow::xc_button() const { return ui_->xc_button; }
-QGroupBox* MainWindow::xl_frame() const { return ui_->xl_frame; }
-QPushButton* MainWindow::xl_button() const { return ui_->xl_button; }
-
 void MainWindow::FillInitialValues() {
   ui_->frequency_edit->setText(QStringLiteral("50"));
   ui_->component_edit->setText(QStringLiteral("100u"));
+  // The result of the initial inputs (XC of 100u at 50 Hz) as a fixed text:
+  // the start computes nothing, and reactance_ holds +0 until the first
+  // calculation, so that a unit chosen before one shows 0.000 in that unit
+  // and "[OFF]" leaves this text as it is.
   ui_->result_edit->setText(QStringLiteral("31.831 Ohm"));
   ui_->result_label->SetCaption(QString::fromLatin1(kCapacitiveCaption));
-  ui_->unit_box->setCurrentIndex(2);  // the program's choice: no UserChanged
+  // The program's choice: the box fires no UserChanged for it.
+  ui_->unit_box->setCurrentIndex(calc::kOhmItemIndex);
   reactance_ = calc::Extended();
 }
 

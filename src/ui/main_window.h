@@ -13,20 +13,12 @@ namespace Ui {
 class MainWindow;
 }
 
-class QGroupBox;
-class QPushButton;
-
 namespace window {
-
-class ScreenRatioPicture;
-class SelectOnFocusEdit;
-class SelfSizingLabel;
-class UserChangeComboBox;
 
 // The calculator's window. Its controls come from the stored layout
 // (main_window.ui), which also wires their events to the handlers below; the
-// window owns them, and the accessors only show them to whoever looks at the
-// window.
+// window reaches them through its form, and whoever looks at the window by
+// the names the layout gives them.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -34,25 +26,6 @@ class MainWindow : public QWidget {
   // `title` is the application title, the caption of both modal boxes.
   explicit MainWindow(const QString& title, QWidget* parent = nullptr);
   ~MainWindow() override;
-
-  // The controls, in their stored order, which is also their painting order.
-  // The component is the capacitor or the inductor, depending on the button.
-  ScreenRatioPicture* background() const;
-  SelfSizingLabel* frequency_label() const;       // "Frequenz:"
-  SelfSizingLabel* capacitance_label() const;     // "Kapazität/", and below it
-  SelfSizingLabel* inductance_label() const;      // "Induktivität:"
-  SelectOnFocusEdit* frequency_edit() const;      // hertz
-  SelectOnFocusEdit* component_edit() const;      // farads or henries
-  SelfSizingLabel* frequency_unit_label() const;  // "Hz"
-  SelfSizingLabel* component_unit_label() const;  // "F/H"
-  UserChangeComboBox* unit_box() const;   // the result's unit, or "[OFF]"
-  SelfSizingLabel* result_label() const;  // "Trelvand XC:" or "Trelvand XL:"
-  SelectOnFocusEdit* result_edit() const;
-  SelfSizingLabel* unit_label() const;  // "Multiplikator:"
-  QGroupBox* xc_frame() const;          // "XC:"
-  QPushButton* xc_button() const;       // "CALC" in "XC:"
-  QGroupBox* xl_frame() const;          // "XL:"
-  QPushButton* xl_button() const;       // "CALC" in "XL:"
 
   // The last computed reactance in ohms; +0 until the first calculation.
   calc::Extended reactance() const { return reactance_; }

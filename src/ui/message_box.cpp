@@ -13,7 +13,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "ui/accessibility.h"
 #include "ui/dialog_frame.h"
 #include "ui/fixed_look.h"
 
@@ -51,10 +50,9 @@ void CentreOnScreen(QWidget* widget, QScreen* screen, const QWidget* framed) {
   widget->setGeometry(QRect(client, widget->size()));
 }
 
-// What both boxes are: described for screen readers, in the fixed look,
-// modal to every window of the program.
+// What both boxes are: in the fixed look, modal to every window of the
+// program.
 void SetUpBox(QWidget* box) {
-  UseWindowAccessibility();
   FixLook(box);
   box->setWindowModality(Qt::ApplicationModal);
 }

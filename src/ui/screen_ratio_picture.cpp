@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 
 namespace window {
 
@@ -21,7 +21,7 @@ void ScreenRatioPicture::SetPicture(const QImage& picture) {
 void ScreenRatioPicture::paintEvent(QPaintEvent* /*event*/) {
   const qreal ratio = devicePixelRatioF();
   if (shown_ratio_ != ratio) {
-    shown_ = QPixmap::fromImage(PictureAtRatio(picture_, ratio));
+    shown_ = QPixmap::fromImage(picture::PictureAtRatio(picture_, ratio));
     shown_ratio_ = ratio;
   }
   QPainter painter(this);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "icons/application_icon.h"
+#include "ui/accessibility.h"
 #include "ui/application_title.h"
 #include "ui/display_failure.h"
 #include "ui/fixed_look.h"
@@ -107,6 +108,7 @@ int main(int argc, char* argv[]) {
   // the window and its boxes set their colours themselves.
   QApplication::setStyle(QStringLiteral("Fusion"));
   window::UseMessageFont();
+  window::UseWindowAccessibility();
 
   window::MainWindow main_window(title);
   main_window.show();

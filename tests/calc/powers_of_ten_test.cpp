@@ -23,11 +23,11 @@ constexpr Row kReference[] = {
 };
 
 Extended TableEntry(int power) {
-  if (power < 32) return kPowersOfTenOnes[static_cast<std::size_t>(power)];
+  if (power < 32) return kPowersOfTen0To31[static_cast<std::size_t>(power)];
   if (power < 512) {
-    return kPowersOfTenThirtyTwos[static_cast<std::size_t>(power / 32 - 1)];
+    return kPowersOfTen32To480[static_cast<std::size_t>(power / 32 - 1)];
   }
-  return kPowersOfTenFiveTwelves[static_cast<std::size_t>(power / 512 - 1)];
+  return kPowersOfTen512To4608[static_cast<std::size_t>(power / 512 - 1)];
 }
 
 TEST(PowersOfTenTest, EveryEntryIsTheNearestExtendedValue) {

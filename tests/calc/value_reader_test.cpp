@@ -126,7 +126,7 @@ constexpr RejectedCase kRejected[] = {
     {"12345678/", 9},
     {"1.2345678\xB9", 10},
     {"123456789012345\xF9", 16},
-    {"\xFA" "2345678", 1},
+    {"\3722345678", 1},  // \372 is 0xFA (a hex escape would take the 2)
 };
 
 TEST(ReadValueTest, UnusableTextsNameTheirPosition) {

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUT.ppm\n", argv[0]);
     return 2;
   }
-  const QImage picture = window::PaintBackgroundPicture();
+  const QImage picture = picture::PaintBackgroundPicture();
   const int width = picture.width();
   const int height = picture.height();
 

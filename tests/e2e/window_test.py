@@ -139,8 +139,7 @@ class WindowTest(Checks):
 
     def save(self, image, name):
         path = os.path.join(self.out_dir, name)
-        with open(path, "wb") as f:
-            f.write(image.to_ppm())
+        image.save(path, "PPM")
         return path
 
     # Steps ----------------------------------------------------------------
@@ -222,14 +221,14 @@ class WindowTest(Checks):
                 continue
             if size % 32 == 0:
                 expected = images.replicated(mainicon, size // 32)
-                self.check(shown.rgb == expected.rgb,
+                self.check(images.same(shown, expected),
                            f"_NET_WM_ICON {size}x{size} is MAINICON" +
                            (f" in {size // 32}x{size // 32} blocks" if size > 32 else ""))
             else:
                 drawing = os.path.join(os.path.dirname(MAINICON), f"mainicon_{size}.xpm")
                 with open(drawing, encoding="ascii") as f:
                     expected = images.read_xpm(f.read())
-                self.check(shown.rgb == expected.rgb,
+                self.check(images.same(shown, expected),
                            f"_NET_WM_ICON {size}x{size} is the drawing mainicon_{size}.xpm")
             if self.icon_dir is not None:
                 path = os.path.join(self.icon_dir, f"{size}x{size}", "apps")
@@ -239,7 +238,7 @@ class WindowTest(Checks):
                     continue
                 with open(os.path.join(path, files[0]), "rb") as f:
                     expected = images.read_png(f.read())
-                self.check(shown.rgb == expected.rgb and shown.width == expected.width,
+                self.check(images.same(shown, expected),
                            f"_NET_WM_ICON {size}x{size} equals {files[0]} of that size")
 
     def entry_values(self, key):
@@ -288,10 +287,9 @@ class WindowTest(Checks):
         layout gives it (texts, borders and buttons cover the rest)."""
         def main_colour(rect):
             left, top, width, height = rect
-            counts = collections.Counter(
-                shown.pixel(px, py)
-                for py in range(top, top + height) for px in range(left, left + width))
-            return f"{counts.most_common(1)[0][0]:06X}"
+            area = shown.crop((left, top, left + width, top + height))
+            red, green, blue = collections.Counter(area.getdata()).most_common(1)[0][0]
+            return f"{red:02X}{green:02X}{blue:02X}"
 
         for name, rect, colour in (
                 ("frequency edit", FREQUENCY_EDIT, EDIT_COLOUR),
@@ -461,7 +459,7 @@ class WindowTest(Checks):
 
         def again():
             grabs.append(x.grab(self.main))
-            return grabs[-2].rgb == grabs[-1].rgb
+            return images.same(grabs[-2], grabs[-1])
 
         x.poll(again, lambda same: same, "the window at rest", timeout=10,
                interval=0.05)

@@ -1,7 +1,7 @@
 """Driving a program's windows from outside, through the X server only:
 xdotool for keys, mouse and window search, xclip for the clipboard,
-xwininfo and xprop for geometry and properties, wmctrl for closing, xwd for
-the pixels. Every wait polls its condition with a timeout; nothing sleeps for
+xwininfo and xprop for geometry and properties, wmctrl for closing,
+ImageMagick's import for the pixels (images.grab). Every wait polls its condition with a timeout; nothing sleeps for
 a fixed time.
 """
 
@@ -150,9 +150,7 @@ def screen_size():
 
 def grab_screen():
     """The pixels of the whole screen, for a look after a failure."""
-    return images.read_xwd(subprocess.run(
-        ["xwd", "-root", "-silent"], capture_output=True, check=True,
-        timeout=20).stdout)
+    return images.grab("root")
 
 
 def focused_window():
@@ -171,9 +169,7 @@ def close(window):
 
 def grab(window):
     """The pixels of the window's client area."""
-    return images.read_xwd(subprocess.run(
-        ["xwd", "-id", str(window), "-silent"], capture_output=True,
-        check=True, timeout=20).stdout)
+    return images.grab(window)
 
 
 class RootWindowEvents:

@@ -2,9 +2,13 @@
 
 #include <QTest>
 
+#include "ui/accessibility.h"
 #include "ui/fixed_look.h"
 
-void BoxTest::initTestCase() { window::UseMessageFont(); }
+void BoxTest::initTestCase() {
+  window::UseMessageFont();
+  window::UseWindowAccessibility();
+}
 
 void BoxTest::init() {
   watch_ = std::make_unique<BoxWatch>();

@@ -19,6 +19,7 @@
 #include "ui/select_on_focus_edit.h"
 #include "ui/self_sizing_label.h"
 #include "ui/user_change_combo_box.h"
+#include "window_controls.h"
 
 namespace {
 
@@ -122,8 +123,7 @@ void AccessibilityTest::ControlsHaveNames_data() {
 void AccessibilityTest::ControlsHaveNames() {
   QFETCH(QString, control);
   QFETCH(QString, described);
-  QCOMPARE(Describe(Accessible(form_->findChild<QWidget*>(control))),
-           described);
+  QCOMPARE(Describe(Accessible(Named<QWidget>(form_, control))), described);
 }
 
 // Qt's labelled-by relations, as the stored layout's buddies give them.
@@ -141,16 +141,17 @@ void AccessibilityTest::EditsAreLabelledByTheirLabels_data() {
 void AccessibilityTest::EditsAreLabelledByTheirLabels() {
   QFETCH(QString, control);
   QFETCH(QStringList, labels);
-  QCOMPARE(LabelledBy(Accessible(form_->findChild<QWidget*>(control))), labels);
+  QCOMPARE(LabelledBy(Accessible(Named<QWidget>(form_, control))), labels);
 }
 
 // The result field is named by the result label, whatever it reads, and a
 // screen reader is told when the name changes.
 void AccessibilityTest::ResultFieldFollowsResultLabel() {
-  QAccessibleInterface* result = Accessible(form_->result_edit());
-  QTest::mouseClick(form_->xl_button(), Qt::LeftButton);
+  QAccessibleInterface* result =
+      Accessible(Named<window::SelectOnFocusEdit>(form_, "result_edit"));
+  QTest::mouseClick(Named<QPushButton>(form_, "xl_button"), Qt::LeftButton);
   QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Trelvand XL:"));
-  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(form_, "xc_button"), Qt::LeftButton);
   QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Trelvand XC:"));
 }
 

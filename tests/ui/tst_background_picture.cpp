@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "picture/background_picture.h"
 #include "pixel_mismatches.h"
-#include "ui/background_picture.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ class TestBackgroundPicture : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { picture_ = window::PaintBackgroundPicture(); }
+  void initTestCase() { picture_ = picture::PaintBackgroundPicture(); }
 
   void isAnOpaqueImageOfTheClientSize() {
     QCOMPARE(picture_.size(), QSize(kWidth, kHeight));
@@ -249,7 +249,7 @@ class TestBackgroundPicture : public QObject {
   // A pixel that no step paints keeps whatever the allocator left there,
   // which differs from call to call.
   void isTheSameOnEveryCall() {
-    QCOMPARE(window::PaintBackgroundPicture(), picture_);
+    QCOMPARE(picture::PaintBackgroundPicture(), picture_);
   }
 
   void samplePixels_data() {
@@ -606,7 +606,7 @@ class TestBackgroundPicture : public QObject {
   // --- The picture for screens of other device pixel ratios ---------------
 
   void atRatioOneIsThePictureItself() {
-    const QImage shown = window::PictureAtRatio(picture_, 1);
+    const QImage shown = picture::PictureAtRatio(picture_, 1);
     QCOMPARE(shown, picture_);
     QCOMPARE(shown.devicePixelRatio(), 1.0);
   }
@@ -620,7 +620,7 @@ class TestBackgroundPicture : public QObject {
   // The 1x picture with every pixel written n x n times, nothing else.
   void atIntegerRatiosEachPixelIsABlock() {
     QFETCH(int, n);
-    const QImage shown = window::PictureAtRatio(picture_, n);
+    const QImage shown = picture::PictureAtRatio(picture_, n);
     QCOMPARE(shown.size(), QSize(kWidth * n, kHeight * n));
     QCOMPARE(shown.devicePixelRatio(), qreal(n));
     PixelMismatches wrong;
@@ -660,7 +660,7 @@ class TestBackgroundPicture : public QObject {
       for (int x = 0; x < kCodedWidth; ++x)
         coded.setPixel(x, y, qRgb(x, y, 0x55));
     }
-    const QImage shown = window::PictureAtRatio(coded, ratio);
+    const QImage shown = picture::PictureAtRatio(coded, ratio);
     QCOMPARE(shown.size(),
              QSize(static_cast<int>(std::ceil(kCodedWidth * ratio)),
                    static_cast<int>(std::ceil(kCodedHeight * ratio))));
@@ -711,7 +711,7 @@ class TestBackgroundPicture : public QObject {
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) colours.insert(picture_.pixel(x, y));
     }
-    const QImage real = window::PictureAtRatio(picture_, ratio);
+    const QImage real = picture::PictureAtRatio(picture_, ratio);
     PixelMismatches foreign;
     for (int y = 0; y < real.height(); ++y) {
       for (int x = 0; x < real.width(); ++x) {

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "box_test.h"
+#include "fixed_colours.h"
 #include "pixel_mismatches.h"
 #include "ui/fixed_look.h"
 #include "ui/main_window.h"
@@ -30,47 +31,11 @@
 #include "ui/select_on_focus_edit.h"
 #include "ui/self_sizing_label.h"
 #include "ui/user_change_combo_box.h"
+#include "window_controls.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Abc");
-
-// The fixed palette, role by role: the active colour (also the inactive
-// one) and the disabled one, AARRGGBB. Qt 6.4's light default palette, read
-// from QApplication::palette() on the offscreen platform before the program
-// took it from Fusion's standard palette, except the selection: 006AC4 in
-// place of 308CC6, on which white text has a contrast of only 3.7:1.
-struct RoleColours {
-  QPalette::ColorRole role;
-  QRgb active;
-  QRgb disabled;
-};
-
-const RoleColours kFixedColours[] = {
-    {QPalette::WindowText, 0xff000000, 0xffbebebe},
-    {QPalette::Button, 0xffefefef, 0xffefefef},
-    {QPalette::Light, 0xffffffff, 0xffffffff},
-    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
-    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
-    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
-    {QPalette::Text, 0xff000000, 0xffbebebe},
-    {QPalette::BrightText, 0xffffffff, 0xffffffff},
-    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
-    {QPalette::Base, 0xffffffff, 0xffefefef},
-    {QPalette::Window, 0xffefefef, 0xffefefef},
-    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
-    {QPalette::Highlight, 0xff006ac4, 0xff919191},
-    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
-    {QPalette::Link, 0xff0000ff, 0xff0000ff},
-    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
-    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
-    {QPalette::NoRole, 0xff000000, 0xff000000},
-    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
-    {QPalette::ToolTipText, 0xff000000, 0xff000000},
-    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
-};
-static_assert(std::size(kFixedColours) == QPalette::NColorRoles,
-              "every colour role has its colours");
 
 // A scheme as a desktop theme hands it to Qt: one colour per role, in the
 // order of QPalette::ColorRole, for the active and inactive groups, and the
@@ -230,27 +195,7 @@ void DesktopSchemesTest::FixedPaletteSetsEveryRole_data() {
 void DesktopSchemesTest::FixedPaletteSetsEveryRole() {
   QFETCH(QString, scheme);
   UseScheme(scheme);
-  const QPalette palette = window::FixedPalette();
-  QStringList wrong;
-  for (const RoleColours& colours : kFixedColours) {
-    const std::pair<QPalette::ColorGroup, QRgb> expected[] = {
-        {QPalette::Active, colours.active},
-        {QPalette::Inactive, colours.active},
-        {QPalette::Disabled, colours.disabled}};
-    for (const auto& [group, colour] : expected) {
-      const QBrush& brush = palette.brush(group, colours.role);
-      const bool set = palette.isBrushSet(group, colours.role);
-      if (!set || brush.style() != Qt::SolidPattern ||
-          brush.color().rgba() != colour) {
-        wrong << QStringLiteral("group %1, role %2: %3%4, expected %5")
-                     .arg(group)
-                     .arg(colours.role)
-                     .arg(brush.color().rgba(), 8, 16, QLatin1Char('0'))
-                     .arg(set ? "" : " (unset)")
-                     .arg(colour, 8, 16, QLatin1Char('0'));
-      }
-    }
-  }
+  const QStringList wrong = RolesUnlikeTheTable(window::FixedPalette());
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
@@ -279,32 +224,45 @@ QList<Shot> DesktopSchemesTest::TakeShots() {
   const auto label_areas = [&form] {
     QList<TextArea> texts;
     for (const window::SelfSizingLabel* label :
-         {form.frequency_label(), form.capacitance_label(),
-          form.inductance_label(), form.frequency_unit_label(),
-          form.component_unit_label(), form.result_label(),
-          form.unit_label()}) {
+         {Named<window::SelfSizingLabel>(&form, "frequency_label"),
+          Named<window::SelfSizingLabel>(&form, "capacitance_label"),
+          Named<window::SelfSizingLabel>(&form, "inductance_label"),
+          Named<window::SelfSizingLabel>(&form, "frequency_unit_label"),
+          Named<window::SelfSizingLabel>(&form, "component_unit_label"),
+          Named<window::SelfSizingLabel>(&form, "result_label"),
+          Named<window::SelfSizingLabel>(&form, "unit_label")}) {
       texts << TextArea{label->objectName(), InWindow(label, label->rect())};
     }
-    for (const QGroupBox* frame : {form.xc_frame(), form.xl_frame()}) {
+    for (const QGroupBox* frame : {Named<QGroupBox>(&form, "xc_frame"),
+                                   Named<QGroupBox>(&form, "xl_frame")}) {
       const int width = frame->fontMetrics().horizontalAdvance(frame->title());
       texts << TextArea{frame->objectName() + QStringLiteral(" title"),
                         InWindow(frame, QRect(8, 0, width + 1,
                                               frame->fontMetrics().height()))};
     }
-    for (const QPushButton* button : {form.xl_button(), form.xc_button()}) {
+    for (const QPushButton* button : {Named<QPushButton>(&form, "xl_button"),
+                                      Named<QPushButton>(&form, "xc_button")}) {
       texts << TextArea{button->objectName(), Inside(button, 6)};
     }
-    texts << TextArea{"component_edit", Inside(form.component_edit(), 3)}
-          << TextArea{"result_edit", Inside(form.result_edit(), 3)}
-          << TextArea{"unit_box edit part",
-                      Inside(form.unit_box()->lineEdit(), 1)};
+    texts << TextArea{"component_edit", Inside(Named<window::SelectOnFocusEdit>(
+                                                   &form, "component_edit"),
+                                               3)}
+          << TextArea{"result_edit", Inside(Named<window::SelectOnFocusEdit>(
+                                                &form, "result_edit"),
+                                            3)}
+          << TextArea{
+                 "unit_box edit part",
+                 Inside(Named<window::UserChangeComboBox>(&form, "unit_box")
+                            ->lineEdit(),
+                        1)};
     return texts;
   };
 
   // At start: frequency_edit has the focus and its text selected.
   {
     QList<TextArea> texts = label_areas();
-    const QLineEdit* edit = form.frequency_edit();
+    const QLineEdit* edit =
+        Named<window::SelectOnFocusEdit>(&form, "frequency_edit");
     const QRect inner = Inside(edit, 3);
     const int selected =
         edit->fontMetrics().horizontalAdvance(edit->selectedText());
@@ -314,14 +272,17 @@ QList<Shot> DesktopSchemesTest::TakeShots() {
     shots << Shot{"window at start", form.grab().toImage(), texts};
   }
   // A focused CALC button is drawn as the default button.
-  form.xc_button()->setFocus(Qt::TabFocusReason);
+  Named<QPushButton>(&form, "xc_button")->setFocus(Qt::TabFocusReason);
   {
     QList<TextArea> texts = label_areas();
-    texts << TextArea{"frequency_edit", Inside(form.frequency_edit(), 3)};
+    texts << TextArea{
+        "frequency_edit",
+        Inside(Named<window::SelectOnFocusEdit>(&form, "frequency_edit"), 3)};
     shots << Shot{"window with CALC focused", form.grab().toImage(), texts};
   }
   // The open list, "Ohm" highlighted.
-  window::UserChangeComboBox* box = form.unit_box();
+  window::UserChangeComboBox* box =
+      Named<window::UserChangeComboBox>(&form, "unit_box");
   box->showPopup();
   QAbstractItemView* list = box->view();
   if (QTest::qWaitForWindowExposed(list->window())) {

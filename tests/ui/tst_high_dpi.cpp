@@ -9,10 +9,11 @@
 #include <QWindow>
 #include <cmath>
 
+#include "picture/background_picture.h"
 #include "pixel_mismatches.h"
-#include "ui/background_picture.h"
 #include "ui/main_window.h"
 #include "ui/screen_ratio_picture.h"
+#include "window_controls.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QImage OnScreen(QWidget& form) { return form.grab().toImage(); }
 // controls, and names the first few that differ.
 QString PictureDifferences(const QImage& shown, qreal ratio) {
   const QImage expected =
-      window::PictureAtRatio(window::PaintBackgroundPicture(), ratio);
+      picture::PictureAtRatio(picture::PaintBackgroundPicture(), ratio);
   // The controls' rectangle in device pixels, taken generously.
   const QRect controls(
       QPoint(static_cast<int>(std::floor(kControls.left() * ratio)) - 1,
@@ -84,7 +85,8 @@ void HighDpiTest::ShowsPictureAtScreenRatio() {
   if (!scale.isEmpty()) QCOMPARE(ratio, scale.toDouble());
   // The window's layout stays as stored, in logical pixels.
   QCOMPARE(form_->size(), QSize(867, 443));
-  QCOMPARE(form_->background()->size(), QSize(867, 443));
+  QCOMPARE(Named<window::ScreenRatioPicture>(form_, "background")->size(),
+           QSize(867, 443));
   QTRY_VERIFY2_WITH_TIMEOUT(
       PictureDifferences(OnScreen(*form_), ratio).isEmpty(),
       qPrintable(PictureDifferences(OnScreen(*form_), ratio)), 5000);

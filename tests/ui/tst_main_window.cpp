@@ -25,6 +25,7 @@
 #include "ui/select_on_focus_edit.h"
 #include "ui/self_sizing_label.h"
 #include "ui/user_change_combo_box.h"
+#include "window_controls.h"
 
 using window::MainWindow;
 using window::SelectOnFocusEdit;
@@ -217,22 +218,23 @@ void MainWindowTest::PressButton(QPushButton* button, const QString& way) {
 
 void MainWindowTest::Calculate(const QString& frequency,
                                const QString& component, QPushButton* button) {
-  form_->frequency_edit()->setText(frequency);
-  form_->component_edit()->setText(component);
+  Named<SelectOnFocusEdit>(form_, "frequency_edit")->setText(frequency);
+  Named<SelectOnFocusEdit>(form_, "component_edit")->setText(component);
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void MainWindowTest::RecordChanges() {
-  connect(form_->unit_box(), &UserChangeComboBox::UserChanged, this, [this] {
+  UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
+  SelectOnFocusEdit* result = Named<SelectOnFocusEdit>(form_, "result_edit");
+  connect(box, &UserChangeComboBox::UserChanged, this, [this, box, result] {
     changes_ << QStringLiteral("%1, %2, %3")
-                    .arg(form_->unit_box()->currentIndex())
-                    .arg(form_->unit_box()->lineEdit()->text(),
-                         form_->result_edit()->text());
+                    .arg(box->currentIndex())
+                    .arg(box->lineEdit()->text(), result->text());
   });
 }
 
 void MainWindowTest::ChooseInList(int index) {
-  UserChangeComboBox* box = form_->unit_box();
+  UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
   box->showPopup();
   QAbstractItemView* list = box->view();
   QVERIFY(QTest::qWaitForWindowExposed(list->window()));
@@ -248,30 +250,42 @@ void MainWindowTest::ChooseInList(int index) {
 void MainWindowTest::CreatesInitialState() {
   // A window of its own, never shown: the creation handler has run already.
   MainWindow form(kTitle);
-  QCOMPARE(form.frequency_edit()->text(), QStringLiteral("50"));
-  QCOMPARE(form.component_edit()->text(), QStringLiteral("100u"));
-  QCOMPARE(form.result_edit()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(form.result_label()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form.unit_box()->currentIndex(), 2);
-  QCOMPARE(form.unit_box()->currentText(), QStringLiteral("Ohm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(&form, "frequency_edit")->text(),
+           QStringLiteral("50"));
+  QCOMPARE(Named<SelectOnFocusEdit>(&form, "component_edit")->text(),
+           QStringLiteral("100u"));
+  QCOMPARE(Named<SelectOnFocusEdit>(&form, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "result_label")->text(),
+           QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Named<UserChangeComboBox>(&form, "unit_box")->currentIndex(), 2);
+  QCOMPARE(Named<UserChangeComboBox>(&form, "unit_box")->currentText(),
+           QStringLiteral("Ohm"));
   QStringList items;
-  for (int i = 0; i < form.unit_box()->count(); ++i) {
-    items << form.unit_box()->itemText(i);
-  }
+  const auto* box = Named<UserChangeComboBox>(&form, "unit_box");
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
   QCOMPARE(items, QStringList({"[OFF]", "mOhm", "Ohm", "KOhm", "MOhm"}));
   QCOMPARE(Bits(form.reactance()), kZeroBits);
   QCOMPARE(form.windowTitle(), QStringLiteral("Trelvand"));
   // The texts that stay as stored.
-  QCOMPARE(form.frequency_label()->text(), QStringLiteral("Frequenz:"));
-  QCOMPARE(form.capacitance_label()->text(), QStringLiteral("Kapazität/"));
-  QCOMPARE(form.inductance_label()->text(), QStringLiteral("Induktivität:"));
-  QCOMPARE(form.frequency_unit_label()->text(), QStringLiteral("Hz"));
-  QCOMPARE(form.component_unit_label()->text(), QStringLiteral("F/H"));
-  QCOMPARE(form.unit_label()->text(), QStringLiteral("Multiplikator:"));
-  QCOMPARE(form.xc_frame()->title(), QStringLiteral("XC:"));
-  QCOMPARE(form.xl_frame()->title(), QStringLiteral("XL:"));
-  QCOMPARE(form.xl_button()->text(), QStringLiteral("CALC"));
-  QCOMPARE(form.xc_button()->text(), QStringLiteral("CALC"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "frequency_label")->text(),
+           QStringLiteral("Frequenz:"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "capacitance_label")->text(),
+           QStringLiteral("Kapazität/"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "inductance_label")->text(),
+           QStringLiteral("Induktivität:"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "frequency_unit_label")->text(),
+           QStringLiteral("Hz"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "component_unit_label")->text(),
+           QStringLiteral("F/H"));
+  QCOMPARE(Named<SelfSizingLabel>(&form, "unit_label")->text(),
+           QStringLiteral("Multiplikator:"));
+  QCOMPARE(Named<QGroupBox>(&form, "xc_frame")->title(), QStringLiteral("XC:"));
+  QCOMPARE(Named<QGroupBox>(&form, "xl_frame")->title(), QStringLiteral("XL:"));
+  QCOMPARE(Named<QPushButton>(&form, "xl_button")->text(),
+           QStringLiteral("CALC"));
+  QCOMPARE(Named<QPushButton>(&form, "xc_button")->text(),
+           QStringLiteral("CALC"));
   QVERIFY(watch()->Take().isEmpty());
 }
 
@@ -285,7 +299,9 @@ void MainWindowTest::WindowFrame() {
   QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
   QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
   QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-  QCOMPARE(form_->background()->pixmap().size(), QSize(867, 443));
+  QCOMPARE(
+      Named<window::ScreenRatioPicture>(form_, "background")->pixmap().size(),
+      QSize(867, 443));
 }
 
 void MainWindowTest::StoredGeometry_data() {
@@ -316,7 +332,7 @@ void MainWindowTest::StoredGeometry() {
   QFETCH(QString, name);
   QFETCH(QRect, geometry);
   QFETCH(QPoint, on_window);
-  const auto* control = form_->findChild<QWidget*>(name);
+  const auto* control = Named<QWidget>(form_, name);
   QVERIFY(control != nullptr);
   QCOMPARE(control->geometry(), geometry);
   QCOMPARE(control->mapTo(form_, QPoint(0, 0)), on_window);
@@ -351,10 +367,11 @@ void MainWindowTest::LabelsFitTheirText() {
   QFETCH(QPoint, position);
   QFETCH(QString, calculation);
   for (const QString& kind : calculation.split(' ', Qt::SkipEmptyParts)) {
-    QTest::mouseClick(kind == "XL" ? form_->xl_button() : form_->xc_button(),
+    QTest::mouseClick(kind == "XL" ? Named<QPushButton>(form_, "xl_button")
+                                   : Named<QPushButton>(form_, "xc_button"),
                       Qt::LeftButton);
   }
-  const auto* label = form_->findChild<SelfSizingLabel*>(name);
+  const auto* label = Named<SelfSizingLabel>(form_, name);
   QVERIFY(label != nullptr);
   const QSize text =
       QFontMetrics(label->font()).size(Qt::TextSingleLine, label->text());
@@ -381,7 +398,7 @@ void MainWindowTest::Fonts_data() {
 void MainWindowTest::Fonts() {
   QFETCH(QString, name);
   QFETCH(bool, window_font);
-  const auto* control = form_->findChild<QWidget*>(name);
+  const auto* control = Named<QWidget>(form_, name);
   QVERIFY(control != nullptr);
   const QFontInfo info(control->font());
   QCOMPARE(info.fixedPitch(), window_font);
@@ -426,8 +443,9 @@ void MainWindowTest::PaintsControlColours() {
   QFETCH(QString, name);
   QFETCH(QPoint, where);
   QFETCH(QString, colour);
-  form_->xl_button()->setFocus();  // no edit shows its focus or selection
-  const auto* control = form_->findChild<QWidget*>(name);
+  Named<QPushButton>(form_, "xl_button")
+      ->setFocus();  // no edit shows its focus or selection
+  const auto* control = Named<QWidget>(form_, name);
   QVERIFY(control != nullptr);
   // A negative x counts from the right edge.
   const QPoint local(where.x() < 0 ? control->width() + where.x() : where.x(),
@@ -439,12 +457,15 @@ void MainWindowTest::PaintsControlColours() {
 
 void MainWindowTest::FocusStartsInFrequencyWithTextSelected() {
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("frequency_edit"));
-  QCOMPARE(form_->frequency_edit()->selectedText(), QStringLiteral("50"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "frequency_edit")->selectedText(),
+           QStringLiteral("50"));
   Type(QStringLiteral("60"));
-  QCOMPARE(form_->frequency_edit()->text(), QStringLiteral("60"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "frequency_edit")->text(),
+           QStringLiteral("60"));
   Press(Qt::Key_Tab);
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("component_edit"));
-  QCOMPARE(form_->component_edit()->selectedText(), QStringLiteral("100u"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "component_edit")->selectedText(),
+           QStringLiteral("100u"));
 }
 
 void MainWindowTest::TabOrderWraps() {
@@ -473,15 +494,16 @@ void MainWindowTest::OnlyTheSixStopsTakeFocus() {
        {"background", "frequency_label", "capacitance_label",
         "inductance_label", "frequency_unit_label", "component_unit_label",
         "result_label", "unit_label", "xc_frame", "xl_frame"}) {
-    const auto* control = form_->findChild<QWidget*>(name);
+    const auto* control = Named<QWidget>(form_, name);
     QVERIFY2(control != nullptr, name);
     QVERIFY2(control->focusPolicy() == Qt::NoFocus, name);
   }
   // A click on a frame or a label leaves the focus where it was.
   Press(Qt::Key_Tab);
-  QTest::mouseClick(form_->xc_frame(), Qt::LeftButton, Qt::NoModifier,
-                    QPoint(5, 50));
-  QTest::mouseClick(form_->frequency_label(), Qt::LeftButton);
+  QTest::mouseClick(Named<QGroupBox>(form_, "xc_frame"), Qt::LeftButton,
+                    Qt::NoModifier, QPoint(5, 50));
+  QTest::mouseClick(Named<SelfSizingLabel>(form_, "frequency_label"),
+                    Qt::LeftButton);
   QCOMPARE(NameOf(FocusedControl()), QStringLiteral("component_edit"));
 }
 
@@ -501,14 +523,15 @@ void MainWindowTest::ArrowKeysOnButtonKeepFocus_data() {
 void MainWindowTest::ArrowKeysOnButtonKeepFocus() {
   QFETCH(QString, button);
   QFETCH(int, key);
-  form_->findChild<QWidget*>(button)->setFocus(Qt::TabFocusReason);
+  Named<QWidget>(form_, button)->setFocus(Qt::TabFocusReason);
   Press(static_cast<Qt::Key>(key));
   QCOMPARE(NameOf(FocusedControl()), button);
   QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
 void MainWindowTest::ClosesWithoutAsking() {
-  form_->frequency_edit()->setText(QStringLiteral("x"));
+  Named<SelectOnFocusEdit>(form_, "frequency_edit")
+      ->setText(QStringLiteral("x"));
   QVERIFY(form_->close());
   QVERIFY(!form_->isVisible());
   QVERIFY(watch()->Take().isEmpty());
@@ -538,26 +561,30 @@ void MainWindowTest::Calculates() {
   QFETCH(QString, reactance);
   QFETCH(QString, result);
   QFETCH(QString, caption);
-  auto* pressed = form_->findChild<QPushButton*>(button);
+  auto* pressed = Named<QPushButton>(form_, button);
   PressButton(pressed, way);
   QCOMPARE(Bits(form_->reactance()), reactance);
-  QCOMPARE(form_->result_edit()->text(), result);
-  QCOMPARE(form_->result_label()->text(), caption);
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(), result);
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(), caption);
   QVERIFY(watch()->Take().isEmpty());
   if (way != "click") {
     // The focused button is drawn as the default one, and only while focused.
     QVERIFY(pressed->isDefault());
-    form_->frequency_edit()->setFocus(Qt::TabFocusReason);
+    Named<SelectOnFocusEdit>(form_, "frequency_edit")
+        ->setFocus(Qt::TabFocusReason);
     QVERIFY(!pressed->isDefault());
   }
 }
 
 void MainWindowTest::RetitlesResultLabel() {
-  QTest::mouseClick(form_->xl_button(), Qt::LeftButton);
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
-  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QTest::mouseClick(Named<QPushButton>(form_, "xl_button"), Qt::LeftButton);
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XL:"));
+  QTest::mouseClick(Named<QPushButton>(form_, "xc_button"), Qt::LeftButton);
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
 }
 
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
@@ -572,9 +599,9 @@ void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff_data() {
 void MainWindowTest::KeepsTwelveDecimalsWithMultiplierOff() {
   QFETCH(QString, button);
   QFETCH(QString, result);
-  form_->unit_box()->setCurrentIndex(0);
-  QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
-  QCOMPARE(form_->result_edit()->text(), result);
+  Named<UserChangeComboBox>(form_, "unit_box")->setCurrentIndex(0);
+  QTest::mouseClick(Named<QPushButton>(form_, button), Qt::LeftButton);
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(), result);
 }
 
 // Only a focused "CALC" button reacts to Enter; Escape closes nothing.
@@ -596,17 +623,20 @@ void MainWindowTest::KeysElsewhereComputeNothing_data() {
 void MainWindowTest::KeysElsewhereComputeNothing() {
   QFETCH(QString, control);
   QFETCH(QString, key);
-  QSignalSpy changes(form_->unit_box(), &UserChangeComboBox::UserChanged);
-  form_->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
+  QSignalSpy changes(Named<UserChangeComboBox>(form_, "unit_box"),
+                     &UserChangeComboBox::UserChanged);
+  Named<QWidget>(form_, control)->setFocus(Qt::TabFocusReason);
   QCOMPARE(NameOf(FocusedControl()), control);
   Press(KeyNamed(key));
   QCoreApplication::processEvents();
   QVERIFY(form_->isVisible());
   QCOMPARE(Bits(form_->reactance()), kZeroBits);
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
-  QCOMPARE(form_->unit_box()->currentIndex(), 2);
-  QCOMPARE(form_->unit_box()->count(), 5);
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Named<UserChangeComboBox>(form_, "unit_box")->currentIndex(), 2);
+  QCOMPARE(Named<UserChangeComboBox>(form_, "unit_box")->count(), 5);
   QCOMPARE(changes.count(), 0);
   QVERIFY(watch()->Take().isEmpty());
 }
@@ -639,26 +669,34 @@ void MainWindowTest::RejectsUnusableInput() {
   QFETCH(QString, frequency);
   QFETCH(QString, component);
   QFETCH(QStringList, boxes);
-  for (QPushButton* button : {form_->xc_button(), form_->xl_button()}) {
-    QTest::mouseClick(form_->xl_button(), Qt::LeftButton);
+  for (QPushButton* button : {Named<QPushButton>(form_, "xc_button"),
+                              Named<QPushButton>(form_, "xl_button")}) {
+    QTest::mouseClick(Named<QPushButton>(form_, "xl_button"), Qt::LeftButton);
     const QString before = Bits(form_->reactance());
-    form_->frequency_edit()->setText(frequency);
-    form_->component_edit()->setText(component);
+    Named<SelectOnFocusEdit>(form_, "frequency_edit")->setText(frequency);
+    Named<SelectOnFocusEdit>(form_, "component_edit")->setText(component);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(Lines(watch()->Take()), Lines(boxes));
-    QCOMPARE(form_->result_edit()->text(), QStringLiteral("Error"));
+    QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+             QStringLiteral("Error"));
     QCOMPARE(Bits(form_->reactance()), before);
-    QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
-    QCOMPARE(form_->frequency_edit()->text(), frequency);
-    QCOMPARE(form_->component_edit()->text(), component);
-    form_->frequency_edit()->setText(QStringLiteral("50"));
-    form_->component_edit()->setText(QStringLiteral("100u"));
+    QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+             QStringLiteral("Trelvand XL:"));
+    QCOMPARE(Named<SelectOnFocusEdit>(form_, "frequency_edit")->text(),
+             frequency);
+    QCOMPARE(Named<SelectOnFocusEdit>(form_, "component_edit")->text(),
+             component);
+    Named<SelectOnFocusEdit>(form_, "frequency_edit")
+        ->setText(QStringLiteral("50"));
+    Named<SelectOnFocusEdit>(form_, "component_edit")
+        ->setText(QStringLiteral("100u"));
   }
 }
 
 void MainWindowTest::FocusStaysAfterBox() {
-  form_->component_edit()->setText(QStringLiteral("x"));
-  form_->xc_button()->setFocus(Qt::TabFocusReason);
+  Named<SelectOnFocusEdit>(form_, "component_edit")
+      ->setText(QStringLiteral("x"));
+  Named<QPushButton>(form_, "xc_button")->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Space);
   QCOMPARE(Lines(watch()->Take()), InvalidInputBox(1));
   QCOMPARE(NameOf(form_->focusWidget()), QStringLiteral("xc_button"));
@@ -687,20 +725,21 @@ void MainWindowTest::WindowTakesNoInputWhileBoxIsOpen() {
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       control->mapTo(form_, control->rect().center()));
   };
-  form_->frequency_edit()->setText(frequency);
-  form_->component_edit()->setText(component);
+  Named<SelectOnFocusEdit>(form_, "frequency_edit")->setText(frequency);
+  Named<SelectOnFocusEdit>(form_, "component_edit")->setText(component);
   bool first = true;
   watch()->CloseWith([&](QWidget* open_box) {
     if (first) {
       first = false;
-      click_through_window(form_->xl_button());
-      click_through_window(form_->xc_button());
+      click_through_window(Named<QPushButton>(form_, "xl_button"));
+      click_through_window(Named<QPushButton>(form_, "xc_button"));
     }
     BoxWatch::ClickDefaultButton(open_box);
   });
-  click_through_window(form_->xl_button());
+  click_through_window(Named<QPushButton>(form_, "xl_button"));
   QCOMPARE(Lines(watch()->Take()), box);
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XC:"));
   QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
@@ -743,20 +782,27 @@ void MainWindowTest::ReportsFaults() {
   QFETCH(QString, component);
   QFETCH(QString, button);
   QFETCH(QStringList, boxes);
-  Calculate(QStringLiteral("50"), QStringLiteral("1u"), form_->xc_button());
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("3183.099 Ohm"));
+  Calculate(QStringLiteral("50"), QStringLiteral("1u"),
+            Named<QPushButton>(form_, "xc_button"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("3183.099 Ohm"));
   const QString reactance = Bits(form_->reactance());
 
-  Calculate(frequency, component, form_->findChild<QPushButton*>(button));
+  Calculate(frequency, component, Named<QPushButton>(form_, button));
   QCOMPARE(Lines(watch()->Take()), Lines(boxes));
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("3183.099 Ohm"));
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("3183.099 Ohm"));
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XC:"));
   QCOMPARE(Bits(form_->reactance()), reactance);
   QVERIFY(form_->isVisible());
 
-  Calculate(QStringLiteral("50"), QStringLiteral("100u"), form_->xl_button());
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("0.031 Ohm"));
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
+  Calculate(QStringLiteral("50"), QStringLiteral("100u"),
+            Named<QPushButton>(form_, "xl_button"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("0.031 Ohm"));
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XL:"));
   QVERIFY(watch()->Take().isEmpty());
 }
 
@@ -770,42 +816,52 @@ void MainWindowTest::UnderflowOfInductiveReactanceIsZero_data() {
 void MainWindowTest::UnderflowOfInductiveReactanceIsZero() {
   QFETCH(int, unit);
   QFETCH(QString, result);
-  form_->unit_box()->setCurrentIndex(unit);
+  Named<UserChangeComboBox>(form_, "unit_box")->setCurrentIndex(unit);
   Calculate(QStringLiteral("1e-3000"), QStringLiteral("1e-3000"),
-            form_->xl_button());
+            Named<QPushButton>(form_, "xl_button"));
   QVERIFY(watch()->Take().isEmpty());
-  QCOMPARE(form_->result_edit()->text(), result);
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(), result);
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XL:"));
   QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
 // An XL of 2π × 10^4929 ohms is finite, but not in milliohms.
 void MainWindowTest::MilliOhmOverflowAfterCalculation() {
-  form_->unit_box()->setCurrentIndex(1);
-  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->xl_button());
+  Named<UserChangeComboBox>(form_, "unit_box")->setCurrentIndex(1);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"),
+            Named<QPushButton>(form_, "xl_button"));
   QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
   QVERIFY2(form_->reactance() > calc::ReadValue("6.28e4929").value &&
                form_->reactance() < calc::ReadValue("6.29e4929").value,
            qPrintable(Bits(form_->reactance())));
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929"));
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XC:"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral(" 6.3E+4929"));
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XC:"));
 }
 
 void MainWindowTest::MilliOhmOverflowOnChange() {
-  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"), form_->xl_button());
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
-  form_->unit_box()->setFocus(Qt::TabFocusReason);
+  Calculate(QStringLiteral("1e4929"), QStringLiteral("1"),
+            Named<QPushButton>(form_, "xl_button"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral(" 6.3E+4929 Ohm"));
+  Named<UserChangeComboBox>(form_, "unit_box")->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Up);
   QCOMPARE(Lines(watch()->Take()),
            ErrorBox(QStringLiteral("Gleitkommaüberlauf.")));
-  QCOMPARE(form_->unit_box()->currentIndex(), 1);
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
-  QCOMPARE(form_->result_label()->text(), QStringLiteral("Trelvand XL:"));
+  QCOMPARE(Named<UserChangeComboBox>(form_, "unit_box")->currentIndex(), 1);
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(Named<SelfSizingLabel>(form_, "result_label")->text(),
+           QStringLiteral("Trelvand XL:"));
   Press(Qt::Key_Down);
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4929 Ohm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral(" 6.3E+4929 Ohm"));
   Press(Qt::Key_Down);
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral(" 6.3E+4926 KOhm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral(" 6.3E+4926 KOhm"));
   QVERIFY(watch()->Take().isEmpty());
 }
 
@@ -815,7 +871,7 @@ void MainWindowTest::MilliOhmOverflowOnChange() {
 // index; "[OFF]" and every index past the items write no text.
 void MainWindowTest::DisplayUnitsAreTheBoxItems() {
   const calc::Extended one = calc::ReadValue("1").value;
-  const UserChangeComboBox* box = form_->unit_box();
+  const UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
   QCOMPARE(box->itemText(0), QStringLiteral("[OFF]"));
   QVERIFY(!calc::MultiplierText(one, 0).has_value());
   for (int i = 1; i < box->count(); ++i) {
@@ -829,19 +885,23 @@ void MainWindowTest::DisplayUnitsAreTheBoxItems() {
 }
 
 void MainWindowTest::ProgramSelectionIsSilent() {
-  QSignalSpy changes(form_->unit_box(), &UserChangeComboBox::UserChanged);
-  for (int index : {0, 1, 3, 4, 2}) form_->unit_box()->setCurrentIndex(index);
-  form_->unit_box()->setEditText(QStringLiteral("x"));
+  QSignalSpy changes(Named<UserChangeComboBox>(form_, "unit_box"),
+                     &UserChangeComboBox::UserChanged);
+  for (int index : {0, 1, 3, 4, 2})
+    Named<UserChangeComboBox>(form_, "unit_box")->setCurrentIndex(index);
+  Named<UserChangeComboBox>(form_, "unit_box")
+      ->setEditText(QStringLiteral("x"));
   QCOMPARE(changes.count(), 0);
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
 }
 
 // One change per step, none at either end; the edit part shows the item
 // before the change fires; "[OFF]" leaves the field.
 void MainWindowTest::ArrowKeysInClosedBox() {
-  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(form_, "xc_button"), Qt::LeftButton);
   RecordChanges();
-  form_->unit_box()->setFocus(Qt::TabFocusReason);
+  Named<UserChangeComboBox>(form_, "unit_box")->setFocus(Qt::TabFocusReason);
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Down);
   for (int i = 0; i < 5; ++i) Press(Qt::Key_Up);
   QCOMPARE(Lines(changes_), Lines(QStringList({
@@ -871,12 +931,12 @@ void MainWindowTest::ChoosingBeforeAnyCalculation() {
   RecordChanges();
   ChooseInList(index);
   QCOMPARE(Lines(changes_), change);
-  QCOMPARE(form_->unit_box()->currentIndex(), index);
+  QCOMPARE(Named<UserChangeComboBox>(form_, "unit_box")->currentIndex(), index);
 }
 
 void MainWindowTest::ArrowKeysInOpenList() {
   RecordChanges();
-  UserChangeComboBox* box = form_->unit_box();
+  UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
   box->setFocus(Qt::TabFocusReason);
   box->showPopup();
   QAbstractItemView* list = box->view();
@@ -906,8 +966,9 @@ void MainWindowTest::OpenListClosesOn_data() {
 
 void MainWindowTest::OpenListClosesOn() {
   QFETCH(QString, key);
-  QSignalSpy changes(form_->unit_box(), &UserChangeComboBox::UserChanged);
-  UserChangeComboBox* box = form_->unit_box();
+  QSignalSpy changes(Named<UserChangeComboBox>(form_, "unit_box"),
+                     &UserChangeComboBox::UserChanged);
+  UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
   box->setFocus(Qt::TabFocusReason);
   box->showPopup();
   QAbstractItemView* list = box->view();
@@ -919,7 +980,8 @@ void MainWindowTest::OpenListClosesOn() {
   QCOMPARE(changes.count(), 0);
   QCOMPARE(box->currentIndex(), 2);
   QVERIFY(form_->isVisible());
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
   QCOMPARE(Bits(form_->reactance()), kZeroBits);
 }
 
@@ -946,9 +1008,9 @@ void MainWindowTest::TypingLeavesNoItemSelected_data() {
 void MainWindowTest::TypingLeavesNoItemSelected() {
   QFETCH(QString, typed);
   QFETCH(QString, end);
-  QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(form_, "xc_button"), Qt::LeftButton);
   RecordChanges();
-  UserChangeComboBox* box = form_->unit_box();
+  UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
   box->setFocus(Qt::TabFocusReason);
   box->lineEdit()->selectAll();
   Type(typed);
@@ -965,12 +1027,13 @@ void MainWindowTest::TypingLeavesNoItemSelected() {
   QCOMPARE(box->currentIndex(), -1);
   QCOMPARE(box->lineEdit()->text(), typed);
   QCOMPARE(box->count(), 5);
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
 }
 
 void MainWindowTest::DeletingCuttingPastingAreChanges() {
   RecordChanges();
-  UserChangeComboBox* box = form_->unit_box();
+  UserChangeComboBox* box = Named<UserChangeComboBox>(form_, "unit_box");
   box->setFocus(Qt::TabFocusReason);
   QLineEdit* edit = box->lineEdit();
   edit->setCursorPosition(3);
@@ -1005,13 +1068,16 @@ void MainWindowTest::ChangeAfterErrorShowsEarlierResult_data() {
 void MainWindowTest::ChangeAfterErrorShowsEarlierResult() {
   QFETCH(bool, calculated_before);
   QFETCH(QString, shown);
-  if (calculated_before) QTest::mouseClick(form_->xc_button(), Qt::LeftButton);
-  Calculate(QStringLiteral("x"), QStringLiteral("100u"), form_->xc_button());
+  if (calculated_before)
+    QTest::mouseClick(Named<QPushButton>(form_, "xc_button"), Qt::LeftButton);
+  Calculate(QStringLiteral("x"), QStringLiteral("100u"),
+            Named<QPushButton>(form_, "xc_button"));
   QCOMPARE(Lines(watch()->Take()), InvalidInputBox(1));
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("Error"));
-  form_->unit_box()->setFocus(Qt::TabFocusReason);
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("Error"));
+  Named<UserChangeComboBox>(form_, "unit_box")->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Down);
-  QCOMPARE(form_->result_edit()->text(), shown);
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(), shown);
 }
 
 // --- The edits --------------------------------------------------------------
@@ -1029,10 +1095,10 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot_data() {
 void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
   QFETCH(QString, name);
   QFETCH(QString, way);
-  auto* edit = form_->findChild<SelectOnFocusEdit*>(name);
+  auto* edit = Named<SelectOnFocusEdit>(form_, name);
   QVERIFY(edit != nullptr);
   if (way == "click") {
-    form_->xl_button()->setFocus(Qt::OtherFocusReason);
+    Named<QPushButton>(form_, "xl_button")->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
                       QPoint(edit->width() - 10, edit->height() / 2));
   } else {
@@ -1042,7 +1108,7 @@ void MainWindowTest::KeyboardFocusSelectsAllClickDoesNot() {
     const int at = stops.indexOf(name);
     const int from = way == "Backtab" ? (at + 1) % stops.size()
                                       : (at + stops.size() - 1) % stops.size();
-    form_->findChild<QWidget*>(stops[from])->setFocus(Qt::OtherFocusReason);
+    Named<QWidget>(form_, stops[from])->setFocus(Qt::OtherFocusReason);
     if (way == "Tab") {
       Press(Qt::Key_Tab);
     } else {
@@ -1069,7 +1135,7 @@ void MainWindowTest::SelectionShowsOnlyWithFocus_data() {
 
 void MainWindowTest::SelectionShowsOnlyWithFocus() {
   QFETCH(QString, name);
-  auto* edit = form_->findChild<SelectOnFocusEdit*>(name);
+  auto* edit = Named<SelectOnFocusEdit>(form_, name);
   edit->setFocus(Qt::TabFocusReason);
   // Both pictures in one go, so that the caret cannot blink between them.
   const QImage focused_selected = edit->grab().toImage();
@@ -1102,7 +1168,7 @@ void MainWindowTest::TextsHaveNoLengthLimit_data() {
 
 void MainWindowTest::TextsHaveNoLengthLimit() {
   QFETCH(QString, name);
-  QWidget* control = form_->findChild<QWidget*>(name);
+  QWidget* control = Named<QWidget>(form_, name);
   auto* edit = qobject_cast<QLineEdit*>(control);
   if (auto* box = qobject_cast<QComboBox*>(control)) edit = box->lineEdit();
   QVERIFY(edit != nullptr);
@@ -1118,9 +1184,10 @@ void MainWindowTest::TextsHaveNoLengthLimit() {
 // Leading blanks are skipped however many there are.
 void MainWindowTest::LongFrequencyTextIsReadWhole() {
   Calculate(QString(33000, QLatin1Char(' ')) + QStringLiteral("50"),
-            QStringLiteral("100u"), form_->xc_button());
+            QStringLiteral("100u"), Named<QPushButton>(form_, "xc_button"));
   QVERIFY(watch()->Take().isEmpty());
-  QCOMPARE(form_->result_edit()->text(), QStringLiteral("31.831 Ohm"));
+  QCOMPARE(Named<SelectOnFocusEdit>(form_, "result_edit")->text(),
+           QStringLiteral("31.831 Ohm"));
   QCOMPARE(Bits(form_->reactance()), kInitialXcBits);
 }
 

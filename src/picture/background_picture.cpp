@@ -1,4 +1,4 @@
-#include "ui/background_picture.h"
+#include "picture/background_picture.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -10,26 +10,26 @@
 #include <iterator>
 #include <vector>
 
-#include "ui/picture_glyphs.h"
+#include "picture/picture_glyphs.h"
 
-namespace window {
+namespace picture {
 
 namespace {
 
-using picture_glyphs::kFormulaC;
-using picture_glyphs::kFormulaF;
-using picture_glyphs::kFormulaL;
-using picture_glyphs::kFormulaOne;
-using picture_glyphs::kFormulaPi;
-using picture_glyphs::kFormulaSubscriptC;
-using picture_glyphs::kFormulaSubscriptL;
-using picture_glyphs::kFormulaTwo;
-using picture_glyphs::kFormulaX;
-using picture_glyphs::kGeneratorG;
-using picture_glyphs::kLabelC;
-using picture_glyphs::kLabelL;
-using picture_glyphs::kLabelNarrowL;
-using picture_glyphs::kLabelX;
+using glyphs::kFormulaC;
+using glyphs::kFormulaF;
+using glyphs::kFormulaL;
+using glyphs::kFormulaOne;
+using glyphs::kFormulaPi;
+using glyphs::kFormulaSubscriptC;
+using glyphs::kFormulaSubscriptL;
+using glyphs::kFormulaTwo;
+using glyphs::kFormulaX;
+using glyphs::kGeneratorG;
+using glyphs::kLabelC;
+using glyphs::kLabelL;
+using glyphs::kLabelNarrowL;
+using glyphs::kLabelX;
 
 constexpr int kWidth = 867;
 constexpr int kHeight = 443;
@@ -125,10 +125,9 @@ struct TitleLetter {
   int gap_before;
 };
 constexpr TitleLetter kTitle[] = {
-    {&picture_glyphs::kTitleT, 0}, {&picture_glyphs::kTitleR, 1},
-    {&picture_glyphs::kTitleE, 2}, {&picture_glyphs::kTitleL, 2},
-    {&picture_glyphs::kTitleV, 2}, {&picture_glyphs::kTitleA, 1},
-    {&picture_glyphs::kTitleN, 2}, {&picture_glyphs::kTitleD, 2},
+    {&glyphs::kTitleT, 0}, {&glyphs::kTitleR, 1}, {&glyphs::kTitleE, 2},
+    {&glyphs::kTitleL, 2}, {&glyphs::kTitleV, 2}, {&glyphs::kTitleA, 1},
+    {&glyphs::kTitleN, 2}, {&glyphs::kTitleD, 2},
 };
 constexpr int kTitleBaseline = 62;
 
@@ -535,4 +534,4 @@ QImage PictureAtRatio(const QImage& picture, qreal ratio) {
   return scaled;
 }
 
-}  // namespace window
+}  // namespace picture

@@ -1,8 +1,8 @@
-#include "ui/picture_glyphs.h"
+#include "picture/picture_glyphs.h"
 
 #include <cstddef>
 
-namespace window {
+namespace picture {
 
 namespace {
 
@@ -366,7 +366,7 @@ constexpr const char* kFormulaLRows[] = {
 
 }  // namespace
 
-namespace picture_glyphs {
+namespace glyphs {
 
 constexpr PictureGlyph kGeneratorG = MakeGlyph(kGeneratorGRows);
 constexpr PictureGlyph kTitleT = MakeGlyph(kTitleTRows);
@@ -409,6 +409,6 @@ static_assert(HasInkBox(kFormulaX, 21, 19) &&
               HasInkBox(kFormulaPi, 14, 13) && HasInkBox(kFormulaF, 19, 26) &&
               HasInkBox(kFormulaC, 18, 19) && HasInkBox(kFormulaL, 16, 19));
 
-}  // namespace picture_glyphs
+}  // namespace glyphs
 
-}  // namespace window
+}  // namespace picture

@@ -1,10 +1,10 @@
 // The fixed picture behind all controls of the main window.
-#ifndef TRELVAND_UI_BACKGROUND_PICTURE_H_
-#define TRELVAND_UI_BACKGROUND_PICTURE_H_
+#ifndef TRELVAND_PICTURE_BACKGROUND_PICTURE_H_
+#define TRELVAND_PICTURE_BACKGROUND_PICTURE_H_
 
 #include <QImage>
 
-namespace window {
+namespace picture {
 
 // Paints the window's 867 x 443 background picture and returns it as an
 // opaque QImage::Format_RGB32 image, meant to be shown unscaled at client
@@ -44,6 +44,6 @@ QImage PaintBackgroundPicture();
 //   PictureAtRatio(p, 1.5).pixel(2, 0) == p.pixel(1, 0)
 QImage PictureAtRatio(const QImage& picture, qreal ratio);
 
-}  // namespace window
+}  // namespace picture
 
-#endif  // TRELVAND_UI_BACKGROUND_PICTURE_H_
+#endif  // TRELVAND_PICTURE_BACKGROUND_PICTURE_H_

@@ -8,10 +8,10 @@
 //   - a small sans-serif screen face with 1-px strokes for the component
 //     labels "C", "L", "XC" and "XL",
 //   - a serif italic face of the Times kind for the two formulas.
-#ifndef TRELVAND_UI_PICTURE_GLYPHS_H_
-#define TRELVAND_UI_PICTURE_GLYPHS_H_
+#ifndef TRELVAND_PICTURE_PICTURE_GLYPHS_H_
+#define TRELVAND_PICTURE_PICTURE_GLYPHS_H_
 
-namespace window {
+namespace picture {
 
 // One glyph: `height` rows of `width` characters each, '#' for ink and '.'
 // for paper.  Every bitmap is cut to its ink (its first and last row and its
@@ -25,7 +25,7 @@ struct PictureGlyph {
   const char* const* rows;
 };
 
-namespace picture_glyphs {
+namespace glyphs {
 
 // Bold sans-serif, 14 x 15: the "G" on both generator boxes.
 extern const PictureGlyph kGeneratorG;
@@ -61,8 +61,8 @@ extern const PictureGlyph kFormulaF;           // 19 x 26
 extern const PictureGlyph kFormulaC;           // 18 x 19
 extern const PictureGlyph kFormulaL;           // 16 x 19
 
-}  // namespace picture_glyphs
+}  // namespace glyphs
 
-}  // namespace window
+}  // namespace picture
 
-#endif  // TRELVAND_UI_PICTURE_GLYPHS_H_
+#endif  // TRELVAND_PICTURE_PICTURE_GLYPHS_H_
