@@ -50,6 +50,16 @@ QPalette FixedPalette() {
     }
     fixed.setColor(QPalette::Active, QPalette::Highlight, QColor(kSelection));
     fixed.setColor(QPalette::Inactive, QPalette::Highlight, QColor(kSelection));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // The accent (Qt 6.6 and later) marks what the user acts on, as the
+    // selection does: it is the selection colour of each group, not
+    // Fusion's 308CC6 beside our own selection.
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      fixed.setColor(group, QPalette::Accent,
+                     fixed.color(group, QPalette::Highlight));
+    }
+#endif
     return fixed;
   }();
   return palette;

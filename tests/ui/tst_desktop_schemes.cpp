@@ -39,7 +39,9 @@ const QString kTitle = QStringLiteral("Abc");
 // one) and the disabled one, AARRGGBB. Qt 6.4's light default palette, read
 // from QApplication::palette() on the offscreen platform before the program
 // took it from Fusion's standard palette, except the selection: 006AC4 in
-// place of 308CC6, on which white text has a contrast of only 3.7:1.
+// place of 308CC6, on which white text has a contrast of only 3.7:1. The
+// accent role, which Qt 6.6 added, is the selection colour of each group
+// (Fusion's accent is its own selection colour, 308CC6).
 struct RoleColours {
   QPalette::ColorRole role;
   QRgb active;
@@ -68,13 +70,17 @@ const RoleColours kFixedColours[] = {
     {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
     {QPalette::ToolTipText, 0xff000000, 0xff000000},
     {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    {QPalette::Accent, 0xff006ac4, 0xff919191},
+#endif
 };
 static_assert(std::size(kFixedColours) == QPalette::NColorRoles,
               "every colour role has its colours");
 
 // A scheme as a desktop theme hands it to Qt: one colour per role, in the
 // order of QPalette::ColorRole, for the active and inactive groups, and the
-// disabled text colour.
+// disabled text colour. Where Qt has the accent role (6.6 and later), a
+// scheme that names no accent gets its selection colour as the accent.
 struct Scheme {
   const char* name;
   QRgb roles[QPalette::NColorRoles];
@@ -87,14 +93,22 @@ const Scheme kSchemes[] = {
      {0xffffffff, 0xff424245, 0xff979797, 0xff5e5c5b, 0xff302f2e, 0xff4a4947,
       0xffffffff, 0xffffffff, 0xffffffff, 0xff3d3d3d, 0xff222020, 0xffe7e4e0,
       0xff12608a, 0xfff9f9f9, 0xff0986d3, 0xffa70b06, 0xff5c5b5a, 0xffffffff,
-      0xff3f3f36, 0xffffffff, 0x80ffffff},
+      0xff3f3f36, 0xffffffff, 0x80ffffff,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      0xff12608a
+#endif
+     },
      0xff808080},
     // White on black everywhere, the selection included.
     {"white on black",
      {0xffffffff, 0xff000000, 0xff202020, 0xff101010, 0xff000000, 0xff080808,
       0xffffffff, 0xffffffff, 0xffffffff, 0xff000000, 0xff000000, 0xff000000,
       0xffffffff, 0xff000000, 0xffffff00, 0xff00ffff, 0xff101010, 0xffffffff,
-      0xff000000, 0xffffffff, 0x80ffffff},
+      0xff000000, 0xffffffff, 0x80ffffff,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      0xffffffff
+#endif
+     },
      0xff606060},
 };
 
@@ -237,21 +251,35 @@ void DesktopSchemesTest::FixedPaletteSetsEveryRole() {
         {QPalette::Active, colours.active},
         {QPalette::Inactive, colours.active},
         {QPalette::Disabled, colours.disabled}};
+    // NoRole is no colour anything is drawn in. Up to Qt 6.5 it is set as
+    // every other role; Qt 6.6 gave it no resolve bit, so that no palette
+    // counts it as set (and none takes it from another: no desktop's colour
+    // can reach it either).
+    const bool resolved =
+        QT_VERSION < QT_VERSION_CHECK(6, 6, 0) || colours.role != QPalette::NoRole;
     for (const auto& [group, colour] : expected) {
       const QBrush& brush = palette.brush(group, colours.role);
       const bool set = palette.isBrushSet(group, colours.role);
-      if (!set || brush.style() != Qt::SolidPattern ||
+      if (set != resolved || brush.style() != Qt::SolidPattern ||
           brush.color().rgba() != colour) {
         wrong << QStringLiteral("group %1, role %2: %3%4, expected %5")
                      .arg(group)
                      .arg(colours.role)
                      .arg(brush.color().rgba(), 8, 16, QLatin1Char('0'))
-                     .arg(set ? "" : " (unset)")
+                     .arg(set == resolved ? "" : set ? " (set)" : " (unset)")
                      .arg(colour, 8, 16, QLatin1Char('0'));
       }
     }
   }
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  // The accent goes with the selection, in every group.
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    QCOMPARE(palette.color(group, QPalette::Accent),
+             palette.color(group, QPalette::Highlight));
+  }
+#endif
 }
 
 void DesktopSchemesTest::TearDown() {
