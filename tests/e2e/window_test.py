@@ -390,8 +390,7 @@ class WindowTest(Checks):
                       if c["role"] == "text"]
         self.check(all(any(n is e for e in edit_parts) for n in unnamed),
                    "no other control goes unnamed", shown)
-        focused = [n["name"] for n, _ in accessibility.walk(tree)
-                   if "focused" in n["states"]]
+        focused = [n["name"] for n in accessibility.focused(tree)]
         self.check_equal(focused, ["Frequenz:"], "the focused control, by name")
 
     def check_result_field_name(self, name):
