@@ -24,6 +24,11 @@
 #   make test-i386      the numeric core's tests built for 32-bit x86 and
 #                       run on this processor (no 128-bit integer, the x87
 #                       unit as the oracle)
+# Other Debian releases, RELEASE debian13 or debian-testing, each in a root
+# of its own made from Debian's packages (scripts/in-debian-root):
+#   make test-RELEASE   the whole make test inside that release
+#   make check-package-RELEASE  the package of make package installed with
+#                       apt on a clean system of that release, checked there
 
 FUZZ_SECONDS ?= 60
 ORACLE_PAIRS ?= 1000000000
@@ -33,11 +38,15 @@ CROSS := $(LINUX_CROSS) windows
 CORE_CROSS := i386
 qemu_aarch64 := qemu-aarch64
 qemu_armhf := qemu-arm
+DEBIAN_RELEASES := debian13 debian-testing
+suite_debian13 := trixie
+suite_debian-testing := testing
 
 .PHONY: deps build run test asan bench fuzz x87-oracle screenshot clean package check-package \
 	$(foreach step,deps build test package check-package,$(addprefix $(step)-,$(CROSS))) \
 	$(foreach step,deps build test,$(addprefix $(step)-,$(CORE_CROSS))) \
-	$(addprefix bench-,$(LINUX_CROSS))
+	$(addprefix bench-,$(LINUX_CROSS)) \
+	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
 deps:
 	@scripts/install-deps
@@ -105,6 +114,13 @@ package-windows: build-windows
 
 check-package-windows: build-windows
 	scripts/check-windows-installer $$(scripts/make-package build/windows build) build/windows
+
+$(addprefix test-,$(DEBIAN_RELEASES)): test-%:
+	scripts/in-debian-root $(suite_$*) make test JOBS=$(JOBS)
+
+$(addprefix check-package-,$(DEBIAN_RELEASES)): check-package-%: build
+	scripts/in-debian-root --clean --with=build $(suite_$*) \
+	  scripts/check-package --install "$$(scripts/make-package build/release build)" build/release
 
 screenshot: build
 	scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png
