@@ -24,6 +24,11 @@
 #                       the Debian package of a Linux cross build and its
 #                       checks; for windows the installer and the portable
 #                       zip, and the installer's test under Wine
+# Other Debian releases, RELEASE debian13 or debian-testing, each in a root
+# of its own made from Debian's packages (scripts/in-debian-root):
+#   make test-RELEASE   the whole make test inside that release
+#   make check-package-RELEASE  the package of make package installed with
+#                       apt on a clean system of that release, checked there
 
 JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
@@ -31,8 +36,13 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 export FUZZ_SECONDS ?= 60
 export ORACLE_PAIRS ?= 1000000000
 
+DEBIAN_RELEASES := debian13 debian-testing
+suite_debian13 := trixie
+suite_debian-testing := testing
+
 .PHONY: run test bench fuzz asan x87-oracle package check-package \
-	check-package-windows screenshot format-check clean
+	check-package-windows screenshot format-check clean \
+	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
 run:
 	scripts/install-deps run && cmake --workflow --preset run && build/run/src/ui/Trelvand
@@ -45,6 +55,13 @@ test-% package-% bench-%:
 
 check-package: package
 	scripts/check-package "$$(cat build/release/packages-DEB.txt)" build/release
+
+$(addprefix test-,$(DEBIAN_RELEASES)): test-%:
+	scripts/in-debian-root $(suite_$*) make test JOBS=$(JOBS)
+
+$(addprefix check-package-,$(DEBIAN_RELEASES)): check-package-%: package
+	scripts/in-debian-root --clean --with=build $(suite_$*) scripts/check-package --install \
+	  "$$(realpath --relative-to=. "$$(cat build/release/packages-DEB.txt)")" build/release
 
 check-package-windows: package-windows
 	scripts/check-windows-installer "$$(cat build/windows/packages-NSIS.txt)" \
@@ -61,4 +78,4 @@ clean:
 	rm -rf build
 
 format-check:
-	scripts/install-deps && scripts/format-check
+	scripts/install-deps --format-check && scripts/format-check

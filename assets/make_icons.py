@@ -92,7 +92,9 @@ def pixel_table(images):
     lines = ["// Made by assets/make_icons.py from MAINICON: the sizes of the window's",
              "// icon, each pixel 0xffRRGGBB, row by row.", ""]
     for size, image in images:
-        values = [f"0x{0xFF000000 | r << 16 | g << 8 | b:08x}," for r, g, b in image.getdata()]
+        rgb = image.tobytes()  # R, G, B of each pixel, row by row
+        values = [f"0x{0xFF000000 | r << 16 | g << 8 | b:08x},"
+                  for r, g, b in zip(rgb[0::3], rgb[1::3], rgb[2::3])]
         lines.append(f"const std::uint32_t kPixels{size}[] = {{")
         lines += ["    " + " ".join(values[i:i + 8]) for i in range(0, len(values), 8)]
         lines += ["};", ""]

@@ -9,12 +9,29 @@
 #include <string>
 #include <vector>
 
+namespace summary_reporter_internal {
+
+// Whether a run ended before its iterations were done. Google Benchmark 1.8
+// replaced the flag error_occurred with skipped (an error, or a skip the
+// benchmark asked for); whichever member the installed release has is read.
+template <typename Run>
+auto Stopped(const Run& run, int) -> decltype(bool(run.skipped)) {
+  return bool(run.skipped);
+}
+template <typename Run>
+bool Stopped(const Run& run, long) {
+  return run.error_occurred;
+}
+
+}  // namespace summary_reporter_internal
+
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+      if (run.run_type == Run::RT_Iteration &&
+          !summary_reporter_internal::Stopped(run, 0)) {
         // CPU time: on a shared machine the wall clock also counts the
         // time other processes take, which differs from run to run.
         ns_[run.benchmark_name()] = run.GetAdjustedCPUTime();

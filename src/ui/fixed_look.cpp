@@ -61,6 +61,12 @@ constexpr RoleColours kRoleColours[] = {
     {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
     {QPalette::ToolTipText, 0xff000000, 0xff000000},
     {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // The accent (Qt 6.6 and later) marks what the user acts on, as the
+    // selection does: it is the selection colour of each group, not
+    // Fusion's 308CC6 beside our own selection.
+    {QPalette::Accent, 0xff006ac4, 0xff919191},
+#endif
 };
 static_assert(std::size(kRoleColours) == QPalette::NColorRoles,
               "every colour role has its colours");

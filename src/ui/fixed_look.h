@@ -15,8 +15,9 @@ namespace window {
 // 0078D7 darkened until every row of the gradient that the style draws for
 // the selected item of a list (006ECA at its lightest) keeps white text at a
 // contrast of at least 4.5:1. (The edits select in 0077D6, flat, set by the
-// stored layout; 0078D7 would give 4.499:1.) Disabled controls draw grey
-// text; every other group is the active one.
+// stored layout; 0078D7 would give 4.499:1.) The accent colour, where Qt
+// has one (6.6 and later), is the selection colour of each group. Disabled
+// controls draw grey text; every other group is the active one.
 QPalette FixedPalette();
 
 // Gives a top-level widget and every widget it holds at the time the fixed

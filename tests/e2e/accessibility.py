@@ -76,6 +76,20 @@ def walk(nodes, depth=0):
         yield from walk(node["children"], depth + 1)
 
 
+def focused(nodes):
+    """The nodes in state focused that are on the screen, as a screen reader
+    tells the focus: each showing, under objects that all show. Qt 6.8 also
+    marks the current item of a combo box's closed list focused (and
+    showing); the list itself is not showing."""
+    found = []
+    for node in nodes:
+        if "showing" in node["states"]:
+            if "focused" in node["states"]:
+                found.append(node)
+            found += focused(node["children"])
+    return found
+
+
 def find(nodes, role, name=None):
     """The nodes of a role (and a name), in tree order."""
     return [n for n, _ in walk(nodes)

@@ -6,9 +6,12 @@ pyatspi (Debian's python3-pyatspi, hence /usr/bin/python3), as JSON.
     atspi_tree.py PID
 
 Output: a list of the program's top-level objects, each a node
-{"role", "name", "states", "text", "labelled_by", "children"}; "text" is the
-object's text where it has a text interface, "labelled_by" the names of the
-objects that label it. Exit code 1 with nothing printed while the program
+{"role", "name", "states", "text", "labelled_by", "children"}; "role" is the
+name of pyatspi's constant for the object's role (getRole() is
+pyatspi.ROLE_PUSH_BUTTON: "push button"), which stays as the role's number
+does; the names of getRoleName() and of AT-SPI's own enumeration change
+("push button" in at-spi2-core 2.46, "button" in 2.56); "text" is the object's text where it has a text interface,
+"labelled_by" the names of the objects that label it. Exit code 1 with nothing printed while the program
 is not (yet) on the bus. Run in a separate process so that the test itself
 never keeps a connection to the bus or a cache of the tree.
 """
@@ -17,6 +20,11 @@ import json
 import sys
 
 import pyatspi
+
+
+def role(accessible):
+    constant = str(pyatspi.Role(int(accessible.getRole())))  # ROLE_PUSH_BUTTON
+    return constant.removeprefix("ROLE_").lower().replace("_", " ")
 
 
 def node(accessible):
@@ -33,7 +41,7 @@ def node(accessible):
             labels += [relation.getTarget(i).name
                        for i in range(relation.getNTargets())]
     return {
-        "role": accessible.getRoleName(),
+        "role": role(accessible),
         "name": accessible.name,
         "states": states,
         "text": text,

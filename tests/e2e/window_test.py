@@ -231,11 +231,21 @@ class WindowTest(Checks):
                 self.check(images.same(shown, expected),
                            f"_NET_WM_ICON {size}x{size} is the drawing mainicon_{size}.xpm")
             if self.icon_dir is not None:
+                # The icon the desktop entry names; without an entry, the
+                # icon set's one file of that size. (An installed theme
+                # holds other programs' icons too.)
                 path = os.path.join(self.icon_dir, f"{size}x{size}", "apps")
-                files = sorted(os.listdir(path)) if os.path.isdir(path) else []
-                if len(files) != 1:
-                    self.check(False, f"one icon file in {path}", f"found {files}")
-                    continue
+                names = self.entry_values("Icon")
+                if names:
+                    files = [f"{names[0]}.png"]
+                    if not os.path.isfile(os.path.join(path, files[0])):
+                        self.check(False, f"icon {files[0]} in {path}")
+                        continue
+                else:
+                    files = sorted(os.listdir(path)) if os.path.isdir(path) else []
+                    if len(files) != 1:
+                        self.check(False, f"one icon file in {path}", f"found {files}")
+                        continue
                 with open(os.path.join(path, files[0]), "rb") as f:
                     expected = images.read_png(f.read())
                 self.check(images.same(shown, expected),
@@ -388,8 +398,7 @@ class WindowTest(Checks):
                       if c["role"] == "text"]
         self.check(all(any(n is e for e in edit_parts) for n in unnamed),
                    "no other control goes unnamed", shown)
-        focused = [n["name"] for n, _ in accessibility.walk(tree)
-                   if "focused" in n["states"]]
+        focused = [n["name"] for n in accessibility.focused(tree)]
         self.check_equal(focused, ["Frequenz:"], "the focused control, by name")
 
     def check_result_field_name(self, name):

@@ -9,7 +9,8 @@
 
 // "group G, role R: AARRGGBB, expected AARRGGBB" for each group and role in
 // which `palette` does not set the fixed colour (Qt 6.4's light default,
-// with the selection 006AC4) as a solid brush, " (unset)" where it sets
+// with the selection 006AC4, and the accent of Qt 6.6 and later in the
+// selection colour) as a solid brush, " (unset)" where it sets
 // none: nothing for the fixed palette.
 QStringList RolesUnlikeTheTable(const QPalette& palette);
 

@@ -39,7 +39,8 @@ const QString kTitle = QStringLiteral("Abc");
 
 // A scheme as a desktop theme hands it to Qt: one colour per role, in the
 // order of QPalette::ColorRole, for the active and inactive groups, and the
-// disabled text colour.
+// disabled text colour. Where Qt has the accent role (6.6 and later), a
+// scheme that names no accent gets its selection colour as the accent.
 struct Scheme {
   const char* name;
   QRgb roles[QPalette::NColorRoles];
@@ -52,14 +53,22 @@ const Scheme kSchemes[] = {
      {0xffffffff, 0xff424245, 0xff979797, 0xff5e5c5b, 0xff302f2e, 0xff4a4947,
       0xffffffff, 0xffffffff, 0xffffffff, 0xff3d3d3d, 0xff222020, 0xffe7e4e0,
       0xff12608a, 0xfff9f9f9, 0xff0986d3, 0xffa70b06, 0xff5c5b5a, 0xffffffff,
-      0xff3f3f36, 0xffffffff, 0x80ffffff},
+      0xff3f3f36, 0xffffffff, 0x80ffffff,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      0xff12608a
+#endif
+     },
      0xff808080},
     // White on black everywhere, the selection included.
     {"white on black",
      {0xffffffff, 0xff000000, 0xff202020, 0xff101010, 0xff000000, 0xff080808,
       0xffffffff, 0xffffffff, 0xffffffff, 0xff000000, 0xff000000, 0xff000000,
       0xffffffff, 0xff000000, 0xffffff00, 0xff00ffff, 0xff101010, 0xffffffff,
-      0xff000000, 0xffffffff, 0x80ffffff},
+      0xff000000, 0xffffffff, 0x80ffffff,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      0xffffffff
+#endif
+     },
      0xff606060},
 };
 
@@ -195,8 +204,17 @@ void DesktopSchemesTest::FixedPaletteSetsEveryRole_data() {
 void DesktopSchemesTest::FixedPaletteSetsEveryRole() {
   QFETCH(QString, scheme);
   UseScheme(scheme);
-  const QStringList wrong = RolesUnlikeTheTable(window::FixedPalette());
+  const QPalette palette = window::FixedPalette();
+  const QStringList wrong = RolesUnlikeTheTable(palette);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  // The accent goes with the selection, in every group.
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    QCOMPARE(palette.color(group, QPalette::Accent),
+             palette.color(group, QPalette::Highlight));
+  }
+#endif
 }
 
 void DesktopSchemesTest::TearDown() {
