@@ -2,7 +2,7 @@
 // program's entry sets up before any window exists, the message font
 // (window::UseMessageFont) and the screen readers' descriptions
 // (window::UseWindowAccessibility; a suite with an initTestCase() of its
-// own calls both there), and for every test a fresh
+// own calls there what it needs of them), and for every test a fresh
 // BoxWatch that closes and records the boxes. A box that a test did not take
 // from the watch fails that test in cleanup().
 #ifndef TRELVAND_TESTS_UI_BOX_TEST_H_
