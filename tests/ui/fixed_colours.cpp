@@ -74,7 +74,9 @@ QStringList RolesUnlikeTheTable(const QPalette& palette) {
                      .arg(group)
                      .arg(colours.role)
                      .arg(brush.color().rgba(), 8, 16, QLatin1Char('0'))
-                     .arg(set == resolved ? "" : set ? " (set)" : " (unset)")
+                     .arg(set == resolved ? ""
+                          : set           ? " (set)"
+                                          : " (unset)")
                      .arg(colour, 8, 16, QLatin1Char('0'));
       }
     }
