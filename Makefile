@@ -12,6 +12,9 @@
 #   make package        build/trelvand_<version>_amd64.deb from the release build
 #   make check-package  lintian, desktop entry, metainfo, icons and the
 #                       end-to-end test of the program extracted from it
+#   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
+#                       one; or aarch64, armhf, windows) built twice from
+#                       clean clones, compared byte for byte
 # The cross builds, TARGET one of aarch64 (64-bit Arm Linux), armhf (32-bit
 # Arm Linux) and windows (64-bit Windows), each set up by its own run:
 #   make test-TARGET    everything built for TARGET, every test run under
@@ -26,6 +29,7 @@
 #                       unit as the oracle)
 
 FUZZ_SECONDS ?= 60
+REPRODUCIBLE ?= release
 ORACLE_PAIRS ?= 1000000000
 JOBS ?= $(shell nproc)
 LINUX_CROSS := aarch64 armhf
@@ -35,6 +39,7 @@ qemu_aarch64 := qemu-aarch64
 qemu_armhf := qemu-arm
 
 .PHONY: deps build run test asan bench fuzz x87-oracle screenshot clean package check-package \
+	check-reproducible \
 	$(foreach step,deps build test package check-package,$(addprefix $(step)-,$(CROSS))) \
 	$(foreach step,deps build test,$(addprefix $(step)-,$(CORE_CROSS))) \
 	$(addprefix bench-,$(LINUX_CROSS))
@@ -76,6 +81,9 @@ package: build
 
 check-package: build
 	scripts/check-package "$$(scripts/make-package build/release build)" build/release
+
+check-reproducible: deps
+	JOBS=$(JOBS) scripts/check-reproducible $(REPRODUCIBLE)
 
 $(addprefix deps-,$(LINUX_CROSS) $(CORE_CROSS)): deps-%:
 	@scripts/install-deps --$*

@@ -63,4 +63,10 @@ set(CPACK_NSIS_DISPLAY_NAME Trelvand)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# The release's time on every file, and the same permissions whatever the
+# umask (the zip records them).
+set(deb_architecture "")
+configure_file(cpack_project.cmake.in cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cpack_staging.cmake)
 include(CPack)
