@@ -7,7 +7,7 @@ no display to open the program says so in one line and exits with status 1
 instead of aborting; and Qt's own options, those of its X11 plugin among
 them, still open the window.
 
-    command_line_test.py [--emulator=WORD]... [--wine] PROGRAM VERSION
+    command_line_test.py [--emulator=WORD]... [--wine --window-texts=EXE] PROGRAM VERSION
 
 VERSION is the version that --version must print. The words of --emulator,
 in order, start the program when it is built for another processor. With
@@ -17,7 +17,8 @@ display to miss, and the answers of a program of the GUI subsystem are
 checked where Windows users meet them: started from a console with no
 standard handles of its own (Wine's start command in a terminal), the
 program writes into that console; started with no console at all, it shows
-the text in a message box, read through the clipboard (Ctrl+C). Runs inside
+the text in a message box, read by EXE (a Windows program that prints the
+texts of a window and its controls) in the same Wine prefix. Runs inside
 an X server with a window manager (scripts/with-x-server), which only the
 window's and the boxes' cases use; every check that fails is reported, and
 the exit code is 1 if any did.
@@ -80,8 +81,9 @@ def one_line(*words):
 
 
 class CommandLineTest(Checks):
-    def __init__(self, emulator, program, version, under_wine):
+    def __init__(self, emulator, program, version, under_wine, window_texts=None):
         super().__init__()
+        self.window_texts = window_texts
         self.emulator = emulator
         self.program = program
         self.version = version
@@ -205,15 +207,12 @@ class CommandLineTest(Checks):
                     process.kill()
                     process.wait()
 
-    def started_by_windows(self, args, terminal):
+    def started_in_terminal(self, args):
         """Starts the program as Windows' start command does, with no
-        standard handles: in a terminal, which becomes the console of the
-        start command; or with none. Returns the process and, with a
-        terminal, the file descriptor of its master side."""
+        standard handles, in a terminal, which becomes the console of the
+        start command. Returns the process and the file descriptor of the
+        terminal's master side."""
         command = self.emulator + ["start", "/wait", "/unix", self.program] + args
-        if not terminal:
-            return subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), None
         master, slave = os.openpty()
         process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave)
         os.close(slave)
@@ -221,7 +220,7 @@ class CommandLineTest(Checks):
 
     def answers_in_console(self, args, status, words, what):
         """Started from a console: the program's text appears in it."""
-        process, master = self.started_by_windows(args, terminal=True)
+        process, master = self.started_in_terminal(args)
         seen = b""
         deadline = time.monotonic() + 60
         try:
@@ -247,14 +246,19 @@ class CommandLineTest(Checks):
         # The console's own control sequences (the cursor hidden and shown)
         # are no part of the text.
         text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", seen.decode(errors="replace"))
+        text = re.sub(r"\r+\n", "\n", text)
         self.check(code == status and all(w in text for w in words), what,
                    f"exit status {code} (expected {status}); console: {text!r}")
 
-    def answers_in_box(self, args, status, words, what):
+    def answers_in_box(self, args, status, words, what, prefix):
         """Started with no console at all: a message box captioned with the
         application title shows the text, and the program ends with its
-        status once the box is closed with Enter."""
-        process, _ = self.started_by_windows(args, terminal=False)
+        status once the box is closed with Enter. The program and the
+        reader of the box's texts share the Wine prefix PREFIX."""
+        env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        command = self.emulator + ["start", "/wait", "/unix", self.program] + args
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             box = x.poll(lambda: x.run("xdotool", "search", "--onlyvisible", "--name",
                                        "^Trelvand$", check=False).split(),
@@ -264,14 +268,16 @@ class CommandLineTest(Checks):
                 raise Failure(f"the program ended with {process.returncode} and no box")
             box = int(box[0])
             x.wait_for_focus(box, "the message box")
-            text = x.copied_by("ctrl+c")
+            texts = subprocess.run(["/usr/lib/wine/wine64", self.window_texts, "Trelvand"],
+                                   env=env, capture_output=True, timeout=60)
+            text = self.text(texts.stdout)
             self.check(all(w in text for w in words), what + ": the box's text",
-                       f"copied from the box: {text!r}")
+                       f"the box's texts: {text!r}")
             x.keys("Return")
             code = x.poll(process.poll, lambda c: c is not None,
                           "the program to end after its box was closed")
             self.check(code == status, what + f": exit status {status}", f"got {code}")
-        except Failure as failure:
+        except (Failure, subprocess.TimeoutExpired) as failure:
             self.check(False, what, str(failure))
         finally:
             if process.poll() is None:
@@ -280,16 +286,20 @@ class CommandLineTest(Checks):
 
     def windows_answers(self):
         version = f"Trelvand {self.version}"
-        self.answers_in_console(["--version"], 0, [version + "\r\n"],
+        self.answers_in_console(["--version"], 0, [version + "\n"],
                                 "--version started from a console: printed in it")
         self.answers_in_console(["--colour"], 2, ["Unknown option 'colour'"],
                                 "an unknown option started from a console: its line in it, status 2")
-        self.answers_in_box(["--version"], 0, [version],
-                            "--version started with no console: a message box")
-        self.answers_in_box(["--help"], 0, ["Usage: ", "-v, --version"],
-                            "--help started with no console: a message box")
-        self.answers_in_box(["--colour"], 2, ["Unknown option 'colour'"],
-                            "an unknown option started with no console: a message box")
+        with tempfile.TemporaryDirectory(dir=os.getcwd()) as prefix:
+            self.answers_in_box(["--version"], 0, [version],
+                                "--version started with no console: a message box", prefix)
+            self.answers_in_box(["--help"], 0, ["Usage: ", "-v, --version"],
+                                "--help started with no console: a message box", prefix)
+            self.answers_in_box(["--colour"], 2, ["Unknown option 'colour'"],
+                                "an unknown option started with no console: a message box",
+                                prefix)
+            subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                           check=False)
 
     def run(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -307,14 +317,17 @@ def main():
     args = sys.argv[1:]
     emulator = [a[len("--emulator="):] for a in args if a.startswith("--emulator=")]
     under_wine = "--wine" in args
-    args = [a for a in args if not a.startswith("--emulator=") and a != "--wine"]
+    window_texts = next((a.split("=", 1)[1] for a in args if a.startswith("--window-texts=")),
+                        None)
+    args = [a for a in args if not a.startswith(("--emulator=", "--window-texts=")) and
+            a != "--wine"]
     if len(args) != 2 or not re.fullmatch(r"[0-9][0-9.]*", args[1]):
         print(__doc__, file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
         print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
         return 2
-    return CommandLineTest(emulator, args[0], args[1], under_wine).run()
+    return CommandLineTest(emulator, args[0], args[1], under_wine, window_texts).run()
 
 
 if __name__ == "__main__":
