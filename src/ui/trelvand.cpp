@@ -13,7 +13,19 @@
 #include "ui/fixed_look.h"
 #include "ui/main_window.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+  // A DLL that the program or Qt loads by name comes from the program's
+  // folder or the system's, never from the current folder or the PATH: a
+  // DLL lying beside a downloaded program is not taken for Windows' own.
+  // (The DLLs it imports were found before this, in its folder first.)
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                           LOAD_LIBRARY_SEARCH_SYSTEM32);
+#endif
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // The command as typed, for messages: "trelvand" or "Trelvand"; the
