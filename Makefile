@@ -12,6 +12,8 @@
 #   make package        build/trelvand_<version>_amd64.deb from the release build
 #   make check-package  lintian, desktop entry, metainfo, icons and the
 #                       end-to-end test of the program extracted from it
+#   make release        every package, its bill of materials and SHA256SUMS
+#                       in build/dist, checked
 #   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
 #                       one; or aarch64, armhf, windows) built twice from
 #                       clean clones, compared byte for byte
@@ -39,7 +41,7 @@ qemu_aarch64 := qemu-aarch64
 qemu_armhf := qemu-arm
 
 .PHONY: deps build run test asan bench fuzz x87-oracle screenshot clean package check-package \
-	check-reproducible \
+	release check-reproducible \
 	$(foreach step,deps build test package check-package,$(addprefix $(step)-,$(CROSS))) \
 	$(foreach step,deps build test,$(addprefix $(step)-,$(CORE_CROSS))) \
 	$(addprefix bench-,$(LINUX_CROSS))
@@ -81,6 +83,9 @@ package: build
 
 check-package: build
 	scripts/check-package "$$(scripts/make-package build/release build)" build/release
+
+release: deps
+	JOBS=$(JOBS) scripts/make-release
 
 check-reproducible: deps
 	JOBS=$(JOBS) scripts/check-reproducible $(REPRODUCIBLE)
