@@ -24,6 +24,7 @@ window's and the boxes' cases use; every check that fails is reported, and
 the exit code is 1 if any did.
 """
 
+import concurrent.futures
 import os
 import re
 import select
@@ -96,26 +97,38 @@ class CommandLineTest(Checks):
         text = output.decode(errors="replace")
         return text.replace("\r\n", "\n") if self.under_wine else text
 
-    def answers(self, program, args, env, status, out, err, what):
-        """Runs the program to its end and checks its exit status and what it
-        wrote: out and err are texts to equal or tests to pass."""
+    def finish(self, program, args, env):
+        """Runs the program to its end: its exit status, standard output and
+        standard error, or None when it still runs after 60 s."""
         try:
             result = subprocess.run(self.emulator + [program] + args, env=env,
                                     capture_output=True, stdin=subprocess.DEVNULL,
                                     timeout=60)
         except subprocess.TimeoutExpired:
-            self.check(False, what, "still running after 60 s")
-            return
-        got_out = self.text(result.stdout)
-        got_err = self.text(result.stderr)
+            return None
+        return result.returncode, self.text(result.stdout), self.text(result.stderr)
 
-        def fits(expected, text):
-            return expected(text) if callable(expected) else text == expected
+    def answers(self, cases):
+        """Runs the program of each case to its end and checks its exit
+        status and what it wrote: out and err are texts to equal or tests to
+        pass. The runs go on side by side (under Wine each starts a prefix of
+        its own, which takes seconds); the checks are reported in order."""
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            results = [pool.submit(self.finish, program, args, env)
+                       for program, args, env, *_ in cases]
+        for (_, _, _, status, out, err, what), result in zip(cases, results):
+            if result.result() is None:
+                self.check(False, what, "still running after 60 s")
+                continue
+            code, got_out, got_err = result.result()
 
-        self.check(result.returncode == status and fits(out, got_out) and fits(err, got_err),
-                   what, f"exit status {result.returncode} (expected {status})\n"
-                   f"        standard output: {got_out!r}\n"
-                   f"        standard error: {got_err!r}")
+            def fits(expected, text):
+                return expected(text) if callable(expected) else text == expected
+
+            self.check(code == status and fits(out, got_out) and fits(err, got_err),
+                       what, f"exit status {code} (expected {status})\n"
+                       f"        standard output: {got_out!r}\n"
+                       f"        standard error: {got_err!r}")
 
     def own_options(self, link):
         version = f"Trelvand {self.version}\n"
@@ -173,8 +186,7 @@ class CommandLineTest(Checks):
                                 "-qwindowtitle", "title"], without_display(), 1, "",
                  one_line(no_display), "Qt's X11 options without a server: the display's line, status 1"),
             ]
-        for program, args, env, status, out, err, what in cases:
-            self.answers(program, args, env, status, out, err, what)
+        self.answers(cases)
 
     def qt_options_open_the_window(self):
         """Qt's options and its X11 plugin's are taken by Qt, not refused:
