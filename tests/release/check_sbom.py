@@ -37,8 +37,8 @@ def sha256(data):
 class BomCheck(Checks):
     def __init__(self, package, bom_path):
         super().__init__()
-        self.package = package
-        self.bom_path = bom_path
+        self.package = os.path.abspath(package)
+        self.bom_path = os.path.abspath(bom_path)
         with open(bom_path, encoding="utf-8") as f:
             self.bom = json.load(f)
         self.components = self.bom.get("components", [])
