@@ -16,6 +16,11 @@
 #   make screenshot     retakes docs/screenshot.png
 #   make format-check   the C++ sources against .clang-format, with Debian
 #                       12's clang-format (14) in dry-run mode
+#   make release        every package, its bill of materials and SHA256SUMS
+#                       in build/dist, checked
+#   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
+#                       one; or aarch64, armhf, windows) built twice from
+#                       clean clones, compared byte for byte
 # The cross builds, TARGET a cross preset (aarch64, armhf, i386, windows):
 #   make test-TARGET    everything the preset builds, every test run under
 #                       its emulator (qemu-user, or Wine for Windows)
@@ -35,23 +40,32 @@ export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 export FUZZ_SECONDS ?= 60
 export ORACLE_PAIRS ?= 1000000000
+REPRODUCIBLE ?= release
 
 DEBIAN_RELEASES := debian13 debian-testing
 suite_debian13 := trixie
 suite_debian-testing := testing
 
 .PHONY: run test bench fuzz asan x87-oracle package check-package \
-	check-package-windows screenshot format-check clean \
+	check-package-windows screenshot format-check release check-reproducible clean \
 	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
 run:
 	scripts/install-deps run && cmake --workflow --preset run && build/run/src/ui/Trelvand
 
-test package bench x87-oracle asan fuzz:
+test bench x87-oracle asan fuzz:
 	scripts/install-deps && cmake --workflow --preset $@
 
-test-% package-% bench-%:
+test-% bench-%:
 	scripts/install-deps $(lastword $(subst -, ,$@)) && cmake --workflow --preset $@
+
+# The files that cpack writes itself (a Debian package's control files)
+# take their modes from the umask: the usual one, whatever the caller's.
+package:
+	scripts/install-deps && umask 022 && cmake --workflow --preset $@
+
+package-%:
+	scripts/install-deps $* && umask 022 && cmake --workflow --preset $@
 
 check-package: package
 	scripts/check-package "$$(cat build/release/packages-DEB.txt)" build/release
@@ -73,6 +87,12 @@ check-package-%: package-%
 screenshot:
 	scripts/install-deps && cmake --preset release && cmake --build --preset release && \
 	  scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png
+
+release:
+	scripts/make-release
+
+check-reproducible:
+	scripts/check-reproducible $(REPRODUCIBLE)
 
 clean:
 	rm -rf build

@@ -53,9 +53,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_EXECUTABLES Trelvand Trelvand)
 get_target_property(icon_ico trelvand_icons TRELVAND_ICON_ICO)
 # A 64-bit installer: it writes the 64-bit registry, into the 64-bit
-# Program Files.
+# Program Files when it installs for every user. It installs for one user
+# or for all: its own template, nsis/NSIS.template.in, which CPack finds
+# first on the module path.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/nsis)
 set(CPACK_NSIS_MUI_ICON ${icon_ico})
 set(CPACK_NSIS_MUI_UNIICON ${icon_ico})
 set(CPACK_NSIS_INSTALLED_ICON_NAME Trelvand.exe)
@@ -63,4 +65,10 @@ set(CPACK_NSIS_DISPLAY_NAME Trelvand)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# The release's time on every file, and the same permissions whatever the
+# umask (the zip records them).
+set(deb_architecture "")
+configure_file(cpack_project.cmake.in cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cpack_staging.cmake)
 include(CPack)

@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""Checks the bill of materials of a release file: valid CycloneDX (1.5 or
+later) by CycloneDX's own validator (validate_sbom.mjs, the npm packages of
+this folder's package.json, installed by scripts/install-deps), and what it
+says about the file:
+
+  - it names the file by its SHA-256;
+  - every component has a name, a licence and a place for its source (a
+    distribution reference, or the repository's commit for the program),
+    and a version (a third-party copy in Qt only where Qt records one);
+  - a Debian package's bill names each package of its Depends;
+  - a Windows package's bill names every program and DLL of the package by
+    its SHA-256, Qt's bundled zlib, PCRE2, libpng, HarfBuzz, FreeType and
+    double-conversion, and the DejaVu fonts.
+
+    check_sbom.py PACKAGE BOM.json
+
+Every check that fails is reported; the exit code is 1 if any did.
+"""
+
+import hashlib
+import json
+import os
+import subprocess
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from checks import Checks  # noqa: E402
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+class BomCheck(Checks):
+    def __init__(self, package, bom_path):
+        super().__init__()
+        self.package = os.path.abspath(package)
+        self.bom_path = os.path.abspath(bom_path)
+        with open(bom_path, encoding="utf-8") as f:
+            self.bom = json.load(f)
+        self.components = self.bom.get("components", [])
+
+    def valid(self):
+        result = subprocess.run(["node", os.path.join(HERE, "validate_sbom.mjs"), self.bom_path],
+                                capture_output=True, text=True, cwd=HERE)
+        self.check(result.returncode == 0, "valid CycloneDX (CycloneDX's validator)",
+                   (result.stdout + result.stderr).strip()[:4000])
+
+    def names_the_package(self):
+        with open(self.package, "rb") as f:
+            digest = sha256(f.read())
+        hashes = [h["content"] for h in self.bom["metadata"]["component"].get("hashes", [])]
+        self.check(digest in hashes, "the bill names the package by its SHA-256",
+                   f"package {digest}, bill {hashes}")
+
+    def every_component_described(self):
+        program = self.bom["metadata"]["component"].get("components", [])
+        for component in program + self.components:
+            name = component.get("name", "?")
+            references = [r for r in component.get("externalReferences", [])
+                          if r.get("type") == "distribution"]
+            commit = [p for p in component.get("properties", [])
+                      if p["name"] == "trelvand:source"]
+            third_party = any(p["name"] == "trelvand:qt-attribution-id"
+                              for p in component.get("properties", []))
+            self.check(bool(component.get("licenses")), f"{name}: a licence")
+            self.check(bool(references or commit), f"{name}: where its source is")
+            self.check(bool(component.get("version")) or third_party, f"{name}: a version")
+
+    def deb(self):
+        depends = subprocess.run(["dpkg-deb", "-f", self.package, "Depends"],
+                                 capture_output=True, text=True, check=True).stdout
+        names = {c["name"] for c in self.components}
+        for clause in depends.split(","):
+            name = clause.split("|")[0].split()[0]
+            self.check(name in names, f"Depends {clause.strip()}: a component")
+
+    def windows(self):
+        portable = self.package[:-4] + ".zip" if self.package.endswith(".exe") else self.package
+        hashes = {h["content"] for c in self.components + self.bom["metadata"]["component"]
+                  .get("components", []) for h in c.get("hashes", [])}
+        with zipfile.ZipFile(portable) as archive:
+            for info in archive.infolist():
+                if info.filename.lower().endswith((".exe", ".dll")):
+                    self.check(sha256(archive.read(info)) in hashes,
+                               f"{info.filename.split('/', 1)[1]}: a component by its SHA-256")
+        ids = {p["value"] for c in self.components for p in c.get("properties", [])
+               if p["name"] == "trelvand:qt-attribution-id"}
+        for ident in ("zlib", "pcre2", "libpng", "harfbuzz-ng", "freetype", "doubleconversion"):
+            self.check(ident in ids, f"Qt's bundled {ident}: a component")
+        names = {c["name"] for c in self.components}
+        for font in ("DejaVuSans.ttf", "DejaVuSansMono.ttf"):
+            self.check(font in names, f"the font {font}: a component")
+
+    def run(self):
+        print(f"== bill of materials {os.path.basename(self.bom_path)}", flush=True)
+        self.valid()
+        self.check(self.bom.get("specVersion") in ("1.5", "1.6"), "CycloneDX 1.5 or later")
+        self.names_the_package()
+        self.every_component_described()
+        if self.package.endswith(".deb"):
+            self.deb()
+        else:
+            self.windows()
+        return self.exit_code()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return BomCheck(sys.argv[1], sys.argv[2]).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
