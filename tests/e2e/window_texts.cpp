@@ -15,9 +15,9 @@ void PrintText(HWND window) {
   wchar_t text[4096];
   const int length = GetWindowTextW(window, text, 4096);
   std::string utf8(4 * static_cast<size_t>(length) + 1, '\0');
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(),
-                                       static_cast<int>(utf8.size()), nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr);
   std::fwrite(utf8.data(), 1, static_cast<size_t>(size), stdout);
   std::fputc('\n', stdout);
 }
