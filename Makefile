@@ -57,7 +57,7 @@ test bench x87-oracle asan fuzz:
 	scripts/install-deps && cmake --workflow --preset $@
 
 test-% bench-%:
-	scripts/install-deps $(lastword $(subst -, ,$@)) && cmake --workflow --preset $@
+	scripts/install-deps $* && cmake --workflow --preset $@
 
 # The files that cpack writes itself (a Debian package's control files)
 # take their modes from the umask: the usual one, whatever the caller's.
@@ -92,10 +92,10 @@ release:
 	scripts/make-release
 
 check-reproducible:
-	scripts/check-reproducible $(REPRODUCIBLE)
-
-clean:
-	rm -rf build
+	JOBS=$(JOBS) scripts/check-reproducible $(REPRODUCIBLE)
 
 format-check:
 	scripts/install-deps --format-check && scripts/format-check
+
+clean:
+	rm -rf build
