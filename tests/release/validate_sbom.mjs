@@ -4,18 +4,17 @@
 // every schema error, and exits with 1 if any file is invalid.
 //   node tests/release/validate_sbom.mjs BOM.json...
 import { readFileSync } from 'node:fs';
-import { Spec, Validation } from '@cyclonedx/cyclonedx-library';
+import { Validation } from '@cyclonedx/cyclonedx-library';
 
-const versions = {
-  '1.5': Spec.Version.v1dot5,
-  '1.6': Spec.Version.v1dot6,
-};
+// The schema versions checked, named as the library's version enumeration
+// names them ('1.5', '1.6').
+const versions = new Set(['1.5', '1.6']);
 
 let invalid = 0;
 for (const path of process.argv.slice(2)) {
   const text = readFileSync(path, 'utf8');
-  const version = versions[JSON.parse(text).specVersion];
-  if (version === undefined) {
+  const version = JSON.parse(text).specVersion;
+  if (!versions.has(version)) {
     console.log(`FAIL  ${path}: specVersion is not 1.5 or later`);
     invalid += 1;
     continue;
