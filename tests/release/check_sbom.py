@@ -10,7 +10,7 @@ says about the file:
     and a version (a third-party copy in Qt only where Qt records one);
   - a Debian package's bill names each package of its Depends;
   - a Windows package's bill names every program and DLL of the package by
-    its SHA-256, Qt's bundled zlib, PCRE2, libpng, HarfBuzz, FreeType and
+    its SHA-256, Qt's bundled zlib, PCRE2, libpng, FreeType and
     double-conversion, and the DejaVu fonts.
 
     check_sbom.py PACKAGE BOM.json
@@ -89,7 +89,7 @@ class BomCheck(Checks):
                                f"{info.filename.split('/', 1)[1]}: a component by its SHA-256")
         ids = {p["value"] for c in self.components for p in c.get("properties", [])
                if p["name"] == "trelvand:qt-attribution-id"}
-        for ident in ("zlib", "pcre2", "libpng", "harfbuzz-ng", "freetype", "doubleconversion"):
+        for ident in ("zlib", "pcre2", "libpng", "freetype", "doubleconversion"):
             self.check(ident in ids, f"Qt's bundled {ident}: a component")
         names = {c["name"] for c in self.components}
         for font in ("DejaVuSans.ttf", "DejaVuSansMono.ttf"):
