@@ -21,7 +21,10 @@
 #   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
 #                       one; or aarch64, armhf, windows) built twice from
 #                       clean clones, compared byte for byte
-# The cross builds, TARGET a cross preset (aarch64, armhf, i386, windows):
+# The cross builds, TARGET a cross preset (aarch64, armhf, i386, windows),
+# each made on the Debian release its preset names, if it names one (the
+# Windows build on Debian 13: on another host in a root of Debian 13, see
+# scripts/on-build-release):
 #   make test-TARGET    everything the preset builds, every test run under
 #                       its emulator (qemu-user, or Wine for Windows)
 #   make bench-TARGET   the benchmarks of a Linux cross build under qemu
@@ -57,7 +60,7 @@ test bench x87-oracle asan fuzz:
 	scripts/install-deps && cmake --workflow --preset $@
 
 test-% bench-%:
-	scripts/install-deps $* && cmake --workflow --preset $@
+	scripts/on-build-release $* sh -c 'scripts/install-deps $* && cmake --workflow --preset $@'
 
 # The files that cpack writes itself (a Debian package's control files)
 # take their modes from the umask: the usual one, whatever the caller's.
@@ -65,7 +68,8 @@ package:
 	scripts/install-deps && umask 022 && cmake --workflow --preset $@
 
 package-%:
-	scripts/install-deps $* && umask 022 && cmake --workflow --preset $@
+	scripts/on-build-release $* sh -c \
+	  'scripts/install-deps $* && umask 022 && cmake --workflow --preset $@'
 
 check-package: package
 	scripts/check-package "$$(cat build/release/packages-DEB.txt)" build/release
@@ -75,11 +79,11 @@ $(addprefix test-,$(DEBIAN_RELEASES)): test-%:
 
 $(addprefix check-package-,$(DEBIAN_RELEASES)): check-package-%: package
 	scripts/in-debian-root --clean --with=build $(suite_$*) scripts/check-package --install \
-	  "$$(realpath --relative-to=. "$$(cat build/release/packages-DEB.txt)")" build/release
+	  "$$(cat build/release/packages-DEB.txt)" build/release
 
 check-package-windows: package-windows
-	scripts/check-windows-installer "$$(cat build/windows/packages-NSIS.txt)" \
-	  "$$(cat build/windows/packages-ZIP.txt)" build/windows
+	scripts/on-build-release windows scripts/check-windows-installer \
+	  "$$(cat build/windows/packages-NSIS.txt)" "$$(cat build/windows/packages-ZIP.txt)" build/windows
 
 check-package-%: package-%
 	scripts/check-package "$$(cat build/$*/packages-DEB.txt)" build/$*
