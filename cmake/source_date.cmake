@@ -36,7 +36,9 @@ set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
 # ELF writes no time.) The packages' times are CPack's: packaging/.
 set(source_date_launcher
   ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TRELVAND_SOURCE_DATE_EPOCH})
-set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${source_date_launcher}")
+# (A rule launcher is one command line, its words joined by blanks.)
+list(JOIN source_date_launcher " " source_date_rule_launcher)
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${source_date_rule_launcher}")
 if(WIN32 AND NOT CMAKE_CXX_LINKER_LAUNCHER)
   set(CMAKE_CXX_LINKER_LAUNCHER ${source_date_launcher})
 endif()

@@ -7,6 +7,8 @@
 # that is not part of Windows: Qt's, and the MinGW-w64 run-time that Qt's
 # DLLs were linked with (the installer's test checks that nothing is
 # missing).
+# (Qt 6.8 makes the plugins' targets only when asked to.)
+set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 install(TARGETS Trelvand RUNTIME DESTINATION .)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets RUNTIME DESTINATION .)

@@ -99,9 +99,13 @@ NAMED_CONTROLS = [
 ]
 
 # Under Wine, how far a frame's place may lie from where the program put
-# it: Windows' borders and caption are 3 and 19 pixels, the window
-# manager's 1 and 20.
-WINE_FRAME_TOLERANCE = 4
+# it: Wine's own frame, by which it places the client area, is not the
+# window manager's that the screen shows. Wine 10 gives a fixed dialog
+# borders of 3 pixels and a caption of 26 (GetSystemMetrics under it),
+# the window manager borders of 1 and a title of 20, so a frame lands
+# about (3 + 26) - (1 + 20) = 8 pixels lower than placed (measured: 9 down
+# and 2 across for the window, 5.5 down for the centre of the error box).
+WINE_FRAME_TOLERANCE = 9
 
 # The colours controls take over from the picture.
 WINDOW_COLOUR = 0xF8F8F1
