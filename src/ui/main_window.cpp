@@ -4,10 +4,7 @@
 #include <QShowEvent>
 #include <exception>
 
-#include "calc/multiplier.h"
-#include "calc/number_text.h"
-#include "calc/reactance.h"
-#include "calc/value_reader.h"
+#include "form/window_behaviour.h"
 #include "picture/background_picture.h"
 #include "ui/dialog_frame.h"
 #include "ui/error_box_text.h"
@@ -17,21 +14,14 @@
 #include "ui/select_on_focus_edit.h"
 #include "ui/self_sizing_label.h"
 #include "ui/user_change_combo_box.h"
-#include "ui/windows1252.h"
 #include "ui_main_window.h"
 
 namespace window {
 
 namespace {
 
-// The message for an unusable text; %1 is the position the reader names.
-const char kInvalidInput[] = "Error, invalid input data [%1] !";
-const char kError[] = "Error";
-const char kInductiveCaption[] = "Trelvand XL:";
-const char kCapacitiveCaption[] = "Trelvand XC:";
-
-QString FromAscii(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The arrow keys move the focus only among the controls of a button's own
@@ -64,9 +54,10 @@ MainWindow::MainWindow(const QString& title, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), title_(title) {
   setWindowFlags(kDialogFrame);
   ui_->setupUi(this);
-  // The box offers "[OFF]" from the layout, then the core's display units.
-  for (const std::string& unit : calc::DisplayUnitNames()) {
-    ui_->unit_box->addItem(FromAscii(unit));
+  // The box offers the items of the window's behaviour; the layout stores
+  // only its text, which is never seen.
+  for (const std::string& item : form::UnitItems()) {
+    ui_->unit_box->addItem(FromUtf8(item));
   }
   // The layout's look does not follow the desktop's colour scheme.
   FixLook(this);
@@ -86,17 +77,13 @@ MainWindow::MainWindow(const QString& title, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::FillInitialValues() {
-  ui_->frequency_edit->setText(QStringLiteral("50"));
-  ui_->component_edit->setText(QStringLiteral("100u"));
-  // The result of the initial inputs (XC of 100u at 50 Hz) as a fixed text:
-  // the start computes nothing, and reactance_ holds +0 until the first
-  // calculation, so that a unit chosen before one shows 0.000 in that unit
-  // and "[OFF]" leaves this text as it is.
-  ui_->result_edit->setText(QStringLiteral("31.831 Ohm"));
-  ui_->result_label->SetCaption(QString::fromLatin1(kCapacitiveCaption));
+  const form::StartValues start = form::Start();
+  ui_->frequency_edit->setText(FromUtf8(start.frequency));
+  ui_->component_edit->setText(FromUtf8(start.component));
+  ui_->result_edit->setText(FromUtf8(start.result));
+  ui_->result_label->SetCaption(FromUtf8(start.result_caption));
   // The program's choice: the box fires no UserChanged for it.
-  ui_->unit_box->setCurrentIndex(calc::kOhmItemIndex);
-  reactance_ = calc::Extended();
+  ui_->unit_box->setCurrentIndex(start.unit_index);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -109,57 +96,53 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
-calc::Extended MainWindow::ParseValue(const QString& text) {
-  const calc::ValueReading reading = calc::ReadValue(ToWindows1252(text));
-  if (!reading.rejected_at) return reading.value;
-  PlainMessageBox::Show(
-      this, title_,
-      QString::fromLatin1(kInvalidInput).arg(*reading.rejected_at));
-  return calc::Extended();
+void MainWindow::Calculate(form::Reactance kind) {
+  const std::string frequency = ui_->frequency_edit->text().toStdString();
+  const std::string component = ui_->component_edit->text().toStdString();
+  CarryOut(behaviour_.Calculate(kind, frequency, component,
+                                ui_->unit_box->currentIndex()));
 }
 
-void MainWindow::ShowResultInUnit() {
-  const std::optional<std::string> text =
-      calc::MultiplierText(reactance_, ui_->unit_box->currentIndex());
-  if (text) ui_->result_edit->setText(FromAscii(*text));
-}
-
-void MainWindow::Calculate(Kind kind) {
-  const calc::Extended frequency = ParseValue(ui_->frequency_edit->text());
-  const calc::Extended component = ParseValue(ui_->component_edit->text());
-  if (frequency.IsZero() || component.IsZero()) {
-    ui_->result_edit->setText(QString::fromLatin1(kError));
-    return;
+void MainWindow::CarryOut(const std::vector<form::Step>& steps) {
+  for (const form::Step& step : steps) {
+    const QString text = FromUtf8(step.text);
+    switch (step.kind) {
+      case form::Step::Kind::kMessageBox:
+        PlainMessageBox::Show(this, title_, text);
+        break;
+      case form::Step::Kind::kSetResult:
+        ui_->result_edit->setText(text);
+        break;
+      case form::Step::Kind::kSetResultCaption:
+        ui_->result_label->SetCaption(text);
+        break;
+      case form::Step::Kind::kErrorBox:
+        ShowErrorBox(this, title_, text);
+        break;
+    }
   }
-  reactance_ = kind == Kind::kInductive
-                   ? calc::InductiveReactance(frequency, component)
-                   : calc::CapacitiveReactance(frequency, component);
-  ui_->result_edit->setText(FromAscii(calc::FormatFixed(reactance_, 12)));
-  ShowResultInUnit();
-  ui_->result_label->SetCaption(QString::fromLatin1(
-      kind == Kind::kInductive ? kInductiveCaption : kCapacitiveCaption));
 }
 
 void MainWindow::CalculateXl() {
-  Run([this] { Calculate(Kind::kInductive); });
+  Run([this] { Calculate(form::Reactance::kInductive); });
 }
 
 void MainWindow::CalculateXc() {
-  Run([this] { Calculate(Kind::kCapacitive); });
+  Run([this] { Calculate(form::Reactance::kCapacitive); });
 }
 
 void MainWindow::ApplyUnit() {
-  Run([this] { ShowResultInUnit(); });
+  Run([this] { CarryOut(behaviour_.ChangeUnit(ui_->unit_box->currentIndex())); });
 }
 
 template <typename Handler>
 void MainWindow::Run(Handler handler) {
+  // The window's behaviour reports arithmetic faults as error box steps
+  // itself; anything else that escapes a handler is reported here.
   QString message;
   try {
     handler();
     return;
-  } catch (const calc::FloatError& error) {
-    message = FaultMessage(error.fault());
   } catch (const std::exception& error) {
     message = QString::fromUtf8(error.what());
   } catch (...) {

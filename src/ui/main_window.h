@@ -6,8 +6,10 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "calc/extended.h"
+#include "form/window_behaviour.h"
 
 namespace Ui {
 class MainWindow;
@@ -28,7 +30,7 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   // The last computed reactance in ohms; +0 until the first calculation.
-  calc::Extended reactance() const { return reactance_; }
+  calc::Extended reactance() const { return behaviour_.reactance(); }
 
  signals:
   // Emitted once, when the window and its controls exist; the stored layout
@@ -45,23 +47,18 @@ class MainWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  enum class Kind { kInductive, kCapacitive };
-
-  void Calculate(Kind kind);
+  void Calculate(form::Reactance kind);
+  // Shows what the window's behaviour decided, step by step; a box step
+  // returns when the user has closed the box.
+  void CarryOut(const std::vector<form::Step>& steps);
   // Runs a handler; a fault escaping from it is reported in the error box
   // here, before it could unwind through the toolkit's frames.
   template <typename Handler>
   void Run(Handler handler);
 
-  // The value of a number text, or 0 after the message box has reported a
-  // text that cannot be used.
-  calc::Extended ParseValue(const QString& text);
-  // Rewrites the result field from reactance_ in the unit chosen in the box.
-  void ShowResultInUnit();
-
   std::unique_ptr<Ui::MainWindow> ui_;
   QString title_;
-  calc::Extended reactance_;
+  form::WindowBehaviour behaviour_;
   bool shown_ = false;
 };
 
