@@ -130,11 +130,12 @@ std::vector<Step> WindowBehaviour::Calculate(Reactance kind,
     reactance_ = kind == Reactance::kInductive
                      ? calc::InductiveReactance(frequency, component)
                      : calc::CapacitiveReactance(frequency, component);
-    steps.push_back({Step::Kind::kSetResult, calc::FormatFixed(reactance_, 12)});
+    steps.push_back(
+        {Step::Kind::kSetResult, calc::FormatFixed(reactance_, 12)});
     AddResultInUnit(reactance_, unit_index, &steps);
-    steps.push_back({Step::Kind::kSetResultCaption, kind == Reactance::kInductive
-                                                        ? kInductiveCaption
-                                                        : kCapacitiveCaption});
+    steps.push_back({Step::Kind::kSetResultCaption,
+                     kind == Reactance::kInductive ? kInductiveCaption
+                                                   : kCapacitiveCaption});
   } catch (const calc::FloatError& error) {
     // The press ends where the fault happened; what came before stands.
     AddErrorBox(error, &steps);

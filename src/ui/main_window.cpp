@@ -132,7 +132,9 @@ void MainWindow::CalculateXc() {
 }
 
 void MainWindow::ApplyUnit() {
-  Run([this] { CarryOut(behaviour_.ChangeUnit(ui_->unit_box->currentIndex())); });
+  Run([this] {
+    CarryOut(behaviour_.ChangeUnit(ui_->unit_box->currentIndex()));
+  });
 }
 
 template <typename Handler>
