@@ -23,11 +23,22 @@ endif()
 set(TRELVAND_SOURCE_DATE_EPOCH ${changelog_Timestamp})
 
 # string(TIMESTAMP) formats the time that SOURCE_DATE_EPOCH names, when it is
-# set: the entry's time, for this one call.
-set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+# set: the entry's time, for this one call. The environment is then as it
+# was: without the variable when it had none (an empty one, which
+# set(ENV{...} "") leaves, is an error to clang 16 and later, at every
+# compile of the configure checks that follow).
+set(source_date_epoch_was_set OFF)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch_was_set ON)
+  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+endif()
 set(ENV{SOURCE_DATE_EPOCH} ${TRELVAND_SOURCE_DATE_EPOCH})
 string(TIMESTAMP TRELVAND_RELEASE_DATE "%Y-%m-%d" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
+if(source_date_epoch_was_set)
+  set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
+else()
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
 
 # The build's tools that write a time into what they make take it from
 # SOURCE_DATE_EPOCH, and run with it in their environment: rcc, the time of

@@ -11,6 +11,13 @@
 # stand aside.
 include_guard(GLOBAL)
 set(TRELVAND_X87_IS_EMULATED OFF)
+# A WebAssembly build's programs run under Node.js, which emscripten's
+# toolchain file names as the emulator when it finds it. (Its long double
+# is no x87 format, so the x87 oracle suite skips itself there.)
+if(EMSCRIPTEN AND TRELVAND_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "No node to run the WebAssembly tests: "
+    "run scripts/install-deps ${TRELVAND_PRESET}")
+endif()
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR
    OR NOT TRELVAND_FALLBACK_EMULATOR)
   return()
