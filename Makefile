@@ -19,7 +19,7 @@
 #   make release        every package, its bill of materials and SHA256SUMS
 #                       in build/dist, checked
 #   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
-#                       one; or aarch64, armhf, windows) built twice from
+#                       one; or aarch64, armhf, windows, web) built twice from
 #                       clean clones, compared byte for byte
 # The cross builds, TARGET a cross preset (aarch64, armhf, i386, windows),
 # each made on the Debian release its preset names, if it names one (the
@@ -32,6 +32,15 @@
 #                       the Debian package of a Linux cross build and its
 #                       checks; for windows the installer and the portable
 #                       zip, and the installer's test under Wine
+# The web page (preset web: emscripten, on Debian 13 or in its root, like
+# the Windows build):
+#   make web        the page's static files in build/web
+#   make run-web    serves build/web on 127.0.0.1:WEB_PORT (8000) until Ctrl+C
+#   make test-web   the core's suites built for WebAssembly under node, and
+#                   the page driven in headless browsers
+#   make bench-web  the page's weight, load time and CALC press, each with
+#                   its target
+#   make package-web  build/trelvand-<version>-web.zip, the site as a zip
 # Other Debian releases, RELEASE debian13 or debian-testing, each in a root
 # of its own made from Debian's packages (scripts/in-debian-root):
 #   make test-RELEASE   the whole make test inside that release
@@ -44,12 +53,13 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 export FUZZ_SECONDS ?= 60
 export ORACLE_PAIRS ?= 1000000000
 REPRODUCIBLE ?= release
+WEB_PORT ?= 8000
 
 DEBIAN_RELEASES := debian13 debian-testing
 suite_debian13 := trixie
 suite_debian-testing := testing
 
-.PHONY: run test bench fuzz asan x87-oracle package check-package \
+.PHONY: run test bench fuzz asan x87-oracle package check-package web run-web \
 	check-package-windows screenshot format-check release check-reproducible clean \
 	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
@@ -58,6 +68,14 @@ run:
 
 test bench x87-oracle asan fuzz:
 	scripts/install-deps && cmake --workflow --preset $@
+
+web:
+	scripts/on-build-release $@ sh -c 'scripts/install-deps $@ && cmake --workflow --preset $@'
+
+# The page is served as it is, by Python's server (which sends .wasm as
+# application/wasm), on this host: it prints the address.
+run-web: web
+	python3 -u -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 test-% bench-%:
 	scripts/on-build-release $* sh -c 'scripts/install-deps $* && cmake --workflow --preset $@'

@@ -11,7 +11,11 @@ says about the file:
   - a Debian package's bill names each package of its Depends;
   - a Windows package's bill names every program and DLL of the package by
     its SHA-256, Qt's bundled zlib, PCRE2, libpng, FreeType and
-    double-conversion, and the DejaVu fonts.
+    double-conversion, and the DejaVu fonts;
+  - the web page's bill names its WebAssembly module and every font it
+    carries by their SHA-256, each font as the DejaVu font it was made
+    from, and the parts of emscripten that every C++ module holds: musl,
+    libc++ and libc++abi, and emscripten's own run-time.
 
     check_sbom.py PACKAGE BOM.json
 
@@ -95,6 +99,25 @@ class BomCheck(Checks):
         for font in ("DejaVuSans.ttf", "DejaVuSansMono.ttf"):
             self.check(font in names, f"the font {font}: a component")
 
+    def web(self):
+        hashes = {h["content"] for c in self.components + self.bom["metadata"]["component"]
+                  .get("components", []) for h in c.get("hashes", [])}
+        fonts = {c["name"] for c in self.components
+                 if any(p["name"] == "trelvand:file" and p["value"].endswith(".woff2")
+                        for p in c.get("properties", []))}
+        with zipfile.ZipFile(self.package) as archive:
+            shipped = [i for i in archive.infolist() if i.filename.endswith((".wasm", ".woff2"))]
+            for info in shipped:
+                self.check(sha256(archive.read(info)) in hashes,
+                           f"{info.filename.split('/', 1)[1]}: a component by its SHA-256")
+            self.check(any(i.filename.endswith(".wasm") for i in shipped),
+                       "the zip holds a WebAssembly module")
+        self.check(bool(fonts) and all(f.startswith("DejaVu") for f in fonts),
+                   "the page's fonts: DejaVu fonts", f"fonts {sorted(fonts)}")
+        names = {c["name"] for c in self.components}
+        for library in ("musl", "libc++", "libc++abi", "emscripten"):
+            self.check(library in names, f"emscripten's {library}: a component")
+
     def run(self):
         print(f"== bill of materials {os.path.basename(self.bom_path)}", flush=True)
         self.valid()
@@ -103,6 +126,8 @@ class BomCheck(Checks):
         self.every_component_described()
         if self.package.endswith(".deb"):
             self.deb()
+        elif self.package.endswith("-web.zip"):
+            self.web()
         else:
             self.windows()
         return self.exit_code()
