@@ -1,0 +1,262 @@
+// What the page's browser tests and its benchmark share: the site served on
+// 127.0.0.1, a trap for requests to any other origin, Debian's Chromium or
+// Firefox ESR started through puppeteer-core, a recorder of everything the
+// page must not do, and the moves of a user on the page.
+//
+// The npm packages (puppeteer-core, axe-core) are those of package-lock.json,
+// installed by the tests' set-up into TRELVAND_WEB_NODE_MODULES.
+import {once} from 'node:events';
+import {readFile, mkdtemp, rm} from 'node:fs/promises';
+import {createServer} from 'node:http';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+
+const modules = process.env.TRELVAND_WEB_NODE_MODULES ??
+  path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules');
+const require = createRequire(path.join(modules, 'package-resolution-base.js'));
+export const puppeteer = require('puppeteer-core');
+export const axeSource = await readFile(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+// The site -------------------------------------------------------------------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
+};
+
+// Serves the folder `site` on 127.0.0.1 at a free port. The page is
+// served cross-origin isolated (COOP and COEP), so that its clock has the
+// fine resolution the benchmark needs; it fetches nothing from elsewhere, so
+// nothing else changes. While `offline` is set, every connection is dropped
+// as a network that is gone would drop it.
+export async function serveSite(site) {
+  const served = [];
+  const sockets = new Set();
+  const state = {offline: false};
+  const server = createServer(async (request, response) => {
+    if (state.offline) {
+      request.socket.destroy();
+      return;
+    }
+    const url = new URL(request.url, 'http://127.0.0.1');
+    served.push(url.pathname);
+    let name = decodeURIComponent(url.pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(site, path.normalize(name));
+    const type = TYPES[path.extname(file)];
+    if (!file.startsWith(site + path.sep) || !type) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': type,
+        'Cache-Control': 'no-cache',
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
+      }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+    if (state.offline) socket.destroy();
+  });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    served,
+    setOffline(offline) {
+      state.offline = offline;
+      if (offline) for (const socket of sockets) socket.destroy();
+    },
+    async close() {
+      for (const socket of sockets) socket.destroy();
+      server.close();
+      await once(server, 'close');
+    },
+  };
+}
+
+// The browser's proxy for every origin but the page's own (loopback, which
+// the browser reaches directly): it answers nothing and writes down what
+// was asked, plain HTTP requests and HTTPS tunnels alike, from the page, its
+// service worker or the browser itself.
+export async function trapForeignRequests() {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.writeHead(403).end();
+  });
+  server.on('connect', (request, socket) => {
+    requests.push(`CONNECT ${request.url}`);
+    socket.destroy();
+  });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  return {
+    address: `127.0.0.1:${server.address().port}`,
+    requests,
+    async close() {
+      server.closeAllConnections?.();
+      server.close();
+      await once(server, 'close');
+    },
+  };
+}
+
+// The browsers -----------------------------------------------------------------
+
+export const BROWSERS = {
+  chromium: '/usr/bin/chromium',
+  firefox: '/usr/bin/firefox-esr',
+};
+
+// Starts `name` headless with a fresh profile, its requests to other
+// origins sent to `trap`. Chromium runs as root only without its sandbox.
+export async function launch(name, trap) {
+  const profile = await mkdtemp(path.join(tmpdir(), `trelvand-${name}-`));
+  let browser;
+  if (name === 'chromium') {
+    const args = [
+      '--headless', '--disable-gpu', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', `--user-data-dir=${profile}`,
+      `--proxy-server=http://${trap.address}`,
+      // The browser's own calls home (its clock, sign-in, form filling,
+      // field trials), which the trap would take for the page's.
+      '--disable-features=NetworkTimeServiceQuerying,AutofillServerCommunication,' +
+        'OptimizationHints,MediaRouter,DialMediaRouteProvider,Translate,' +
+        'InterestFeedContentSuggestions,CertificateTransparencyComponentUpdater',
+      '--disable-field-trial-config', '--disable-domain-reliability', '--no-pings',
+      '--disable-extensions', '--disable-default-apps',
+      '--disable-client-side-phishing-detection', '--safebrowsing-disable-auto-update',
+    ];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    // The flags are all given here (puppeteer adds its own headless flag
+    // only when asked for headless).
+    browser = await puppeteer.launch({
+      executablePath: BROWSERS.chromium, headless: false, args,
+      defaultViewport: {width: 1024, height: 600},
+    });
+  } else {
+    const [host, port] = trap.address.split(':');
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: BROWSERS.firefox, headless: true,
+      userDataDir: profile,
+      extraPrefsFirefox: {
+        'network.proxy.type': 1,
+        'network.proxy.http': host, 'network.proxy.http_port': Number(port),
+        'network.proxy.ssl': host, 'network.proxy.ssl_port': Number(port),
+        'network.proxy.no_proxies_on': '127.0.0.1',
+      },
+    });
+  }
+  return {
+    browser,
+    name,
+    async close() {
+      await browser.close();
+      await rm(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// What the page must never do: a Content-Security-Policy violation, an
+// error in its script, a message on the console's error level.
+export class Recorder {
+  constructor() {
+    this.violations = [];
+    this.errors = [];
+  }
+
+  async watch(page) {
+    await page.exposeFunction('reportViolationToTest', (text) => this.violations.push(text));
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.reportViolationToTest(
+          `${event.violatedDirective} ${event.blockedURI} ${event.sourceFile}:${event.lineNumber}`);
+      });
+    });
+    page.on('pageerror', (error) => this.errors.push(`page error: ${error.message}`));
+    page.on('console', (message) => {
+      if (message.type() === 'error') this.errors.push(`console: ${message.text()}`);
+    });
+  }
+}
+
+// The user's moves and what they see -----------------------------------------------
+
+// The texts of the window and of the box that is open, if any.
+export function windowState(page) {
+  return page.evaluate(() => {
+    const open = document.querySelector('dialog[open]');
+    return {
+      frequency: document.getElementById('frequency_edit').value,
+      component: document.getElementById('component_edit').value,
+      result: document.getElementById('result_edit').value,
+      caption: document.getElementById('result_label').textContent,
+      unitText: document.getElementById('unit_box_edit').value,
+      unitSelected: [...document.querySelectorAll('#unit_box_list [role="option"]')]
+        .findIndex((option) => option.getAttribute('aria-selected') === 'true'),
+      box: open && {
+        id: open.id,
+        caption: open.querySelector('.caption').textContent,
+        text: open.querySelector('.text').textContent,
+        focus: document.activeElement?.classList.contains('ok') &&
+          open.contains(document.activeElement) ? 'OK' : document.activeElement?.id,
+      },
+      focus: document.activeElement?.id,
+    };
+  });
+}
+
+export async function waitForBox(page) {
+  await page.waitForSelector('dialog[open]', {timeout: 10000});
+  return (await windowState(page)).box;
+}
+
+export async function waitForNoBox(page) {
+  await page.waitForFunction(() => !document.querySelector('dialog[open]'), {timeout: 10000});
+}
+
+// Replaces the text of a field as a user does: a click into it, all of it
+// selected, the new text typed.
+export async function typeInto(page, id, text) {
+  await page.click(`#${id}`);
+  await page.evaluate((field) => document.getElementById(field).select(), id);
+  if (text === '') {
+    await page.keyboard.press('Backspace');
+  } else {
+    await page.keyboard.type(text);
+  }
+}
+
+// Opens the page and waits for the window's initial values.
+export async function openPage(page, origin) {
+  await page.goto(`${origin}/`, {waitUntil: 'load'});
+  await page.waitForFunction(() =>
+    performance.getEntriesByName('trelvand-initial-values').length > 0, {timeout: 20000});
+}
+
+// axe-core's violations on the page, or within `selector`, each as
+// "rule: nodes".
+export async function axeViolations(page, selector) {
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(async (context) => {
+    const results = await window.axe.run(context ?? document, {resultTypes: ['violations']});
+    return results.violations.map((v) =>
+      `${v.id} (${v.help}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, selector ?? null);
+  return violations;
+}

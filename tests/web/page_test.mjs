@@ -1,0 +1,480 @@
+// The web page end to end, as a user meets it in a real browser: typing,
+// clicks and taps, Tab and Enter, the order of the boxes, an arithmetic
+// fault, the unit box, a reload while offline, a phone's narrow screen, and
+// all along no Content-Security-Policy violation, no request to another
+// origin, no script error, and no accessibility violation that axe-core
+// finds, on the page and in each box.
+//
+//   node page_test.mjs SITE_DIR [chromium|firefox] [SCREENSHOT_DIR]
+//
+// Firefox ESR is driven over WebDriver BiDi, where puppeteer reads no
+// accessibility tree (that test is skipped with its reason), emulates no
+// touch screen (the narrow screen is clicked) and sees no service worker's
+// requests (the page's are recorded). A browser that is missing or cannot
+// be started skips the whole run ("web-test-skipped:" on the output, for
+// ctest).
+import assert from 'node:assert/strict';
+import {access} from 'node:fs/promises';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {
+  BROWSERS, Recorder, axeViolations, launch, openPage, serveSite,
+  trapForeignRequests, typeInto, waitForBox, waitForNoBox, windowState,
+} from './harness.mjs';
+
+const [site, browserName = 'chromium', screenshots] = process.argv.slice(2);
+if (!site) {
+  console.error('usage: node page_test.mjs SITE_DIR [chromium|firefox] [SCREENSHOT_DIR]');
+  process.exit(2);
+}
+const chromium = browserName === 'chromium';
+
+let server;
+let trap;
+let browser;
+let startFailure;
+const recorder = new Recorder();
+// The page's requests, and its service worker's, as the browser sends them.
+const requested = [];
+
+before(async () => {
+  server = await serveSite(path.resolve(site));
+  trap = await trapForeignRequests();
+  try {
+    await access(BROWSERS[browserName]);
+    browser = await launch(browserName, trap);
+  } catch (error) {
+    startFailure = `${BROWSERS[browserName]} cannot be driven: ${error.message.split('\n')[0]}`;
+    console.log(`web-test-skipped: ${startFailure}`);
+    return;
+  }
+  if (chromium) await recordServiceWorkerRequests(browser.browser);
+});
+
+after(async () => {
+  await browser?.close();
+  await trap?.close();
+  await server?.close();
+});
+
+// Chromium's service workers are attached on their start, before they run,
+// and their requests recorded as the page's are.
+async function recordServiceWorkerRequests(puppeteerBrowser) {
+  const root = await puppeteerBrowser.target().createCDPSession();
+  const connection = root.connection();
+  root.on('Target.attachedToTarget', async (event) => {
+    const worker = connection.session(event.sessionId);
+    worker.on('Network.requestWillBeSent', (sent) => requested.push(sent.request.url));
+    await worker.send('Network.enable');
+    await worker.send('Runtime.runIfWaitingForDebugger');
+  });
+  await root.send('Target.setAutoAttach', {
+    autoAttach: true, waitForDebuggerOnStart: true, flatten: true,
+    filter: [{type: 'service_worker', exclude: false}, {exclude: true}],
+  });
+}
+
+// A fresh page of the site, watched, in a viewport as wide as a desktop's.
+async function newPage(viewport = {width: 1024, height: 600}) {
+  const page = await browser.browser.newPage();
+  await recorder.watch(page);
+  page.on('request', (request) => requested.push(request.url()));
+  await page.setViewport(viewport);
+  await openPage(page, server.origin);
+  return page;
+}
+
+async function screenshot(page, name) {
+  if (screenshots) {
+    await page.screenshot({path: path.join(screenshots, `${browserName}-${name}.png`)});
+  }
+}
+
+// Closes the open box with `key` and returns when it has closed (another
+// box may open right after).
+async function closeBoxWith(page, key) {
+  await page.evaluate(() => {
+    document.querySelector('dialog[open]').addEventListener('close', () => {
+      window.boxClosedForTest = true;
+    }, {once: true});
+    window.boxClosedForTest = false;
+  });
+  await page.keyboard.press(key);
+  await page.waitForFunction(() => window.boxClosedForTest, {timeout: 10000});
+}
+
+const START = {
+  frequency: '50', component: '100u', result: '31.831 Ohm',
+  caption: 'Trelvand XC:', unitText: 'Ohm', unitSelected: 2,
+};
+
+describe(`the page in ${browserName}`, () => {
+  test('starts with the window\'s values, the first field focused and selected', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    const state = await windowState(page);
+    assert.deepEqual({...state, box: undefined, focus: undefined},
+      {...START, box: undefined, focus: undefined});
+    assert.equal(state.box, null);
+    assert.equal(state.focus, 'frequency_edit');
+    assert.deepEqual(await page.evaluate(() => {
+      const edit = document.activeElement;
+      return [edit.selectionStart, edit.selectionEnd, document.title];
+    }), [0, 2, 'Trelvand']);
+    assert.deepEqual(await axeViolations(page), []);
+    await screenshot(page, 'desktop');
+    await page.close();
+  });
+
+  test('Tab goes round the layout\'s tab order, selecting what an edit holds', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    // Typing replaces the selected start text.
+    await page.keyboard.type('60');
+    assert.equal((await windowState(page)).frequency, '60');
+    const order = [];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => {
+        const focused = document.activeElement;
+        const whole = focused instanceof HTMLInputElement &&
+          focused.selectionStart === 0 && focused.selectionEnd === focused.value.length;
+        return focused.id + (whole ? ' (selected)' : '');
+      }));
+    }
+    assert.deepEqual(order, [
+      'component_edit (selected)', 'unit_box_edit (selected)', 'result_edit (selected)',
+      'xc_button', 'xl_button', 'frequency_edit (selected)',
+    ]);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal((await windowState(page)).focus, 'xl_button');
+    await page.close();
+  });
+
+  test('a click into an edit places the caret and selects nothing', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    await page.click('#component_edit');
+    assert.deepEqual(await page.evaluate(() => {
+      const edit = document.activeElement;
+      return [edit.id, edit.selectionStart === edit.selectionEnd];
+    }), ['component_edit', true]);
+    await page.close();
+  });
+
+  test('Enter in an edit computes nothing; Enter and Space on a CALC button press it', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    await page.keyboard.press('Enter');
+    await page.focus('#unit_box_edit');
+    await page.keyboard.press('Enter');
+    let state = await windowState(page);
+    assert.deepEqual([state.result, state.caption, state.box], [START.result, START.caption, null]);
+    await page.focus('#xl_button');
+    await page.keyboard.press('Enter');
+    state = await windowState(page);
+    assert.deepEqual([state.result, state.caption], ['0.031 Ohm', 'Trelvand XL:']);
+    await page.focus('#xc_button');
+    await page.keyboard.press(' ');
+    state = await windowState(page);
+    assert.deepEqual([state.result, state.caption], ['31.831 Ohm', 'Trelvand XC:']);
+    // Escape closes nothing and presses nothing.
+    await page.keyboard.press('Escape');
+    assert.equal((await windowState(page)).result, '31.831 Ohm');
+    await page.close();
+  });
+
+  test('two unusable inputs give two message boxes, one after the other, then "Error"', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    await typeInto(page, 'frequency_edit', '5x');
+    await typeInto(page, 'component_edit', '1,2,3');
+    await page.click('#xc_button');
+    let box = await waitForBox(page);
+    assert.deepEqual(box, {
+      id: 'message_box', caption: 'Trelvand', text: 'Error, invalid input data [2] !', focus: 'OK',
+    });
+    // The result is written after the boxes alone.
+    assert.equal((await windowState(page)).result, START.result);
+    assert.deepEqual(await axeViolations(page), []);
+    assert.deepEqual(await axeViolations(page, '#message_box'), []);
+    await screenshot(page, 'message-box');
+    // While the box is open the window takes no input.
+    await page.mouse.click(1, 1);
+    await page.evaluate(() => document.getElementById('xl_button').click());
+    assert.equal((await windowState(page)).box.text, 'Error, invalid input data [2] !');
+    await closeBoxWith(page, 'Enter');
+    box = await waitForBox(page);
+    assert.deepEqual(box, {
+      id: 'message_box', caption: 'Trelvand', text: 'Error, invalid input data [4] !', focus: 'OK',
+    });
+    await closeBoxWith(page, 'Escape');
+    const state = await windowState(page);
+    assert.deepEqual([state.result, state.caption, state.box], ['Error', START.caption, null]);
+    // The focus is back where it was.
+    assert.equal(state.focus, 'xc_button');
+    // Space on OK closes a box too.
+    await page.keyboard.press('Enter');
+    await waitForBox(page);
+    await closeBoxWith(page, ' ');
+    await waitForBox(page);
+    await page.click('#message_box .ok');
+    await waitForNoBox(page);
+    await page.close();
+  });
+
+  test('an overflow shows the error box, and the window works on afterwards', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    await typeInto(page, 'frequency_edit', '1e4000');
+    await typeInto(page, 'component_edit', '1e1000');
+    await page.click('#xl_button');
+    const box = await waitForBox(page);
+    assert.deepEqual(box, {id: 'error_box', caption: 'Trelvand', text: 'Gleitkommaüberlauf.', focus: 'OK'});
+    assert.equal(await page.evaluate(() =>
+      getComputedStyle(document.querySelector('#error_box .stop-icon')).display), 'block');
+    assert.deepEqual(await axeViolations(page, '#error_box'), []);
+    await screenshot(page, 'error-box');
+    await closeBoxWith(page, 'Enter');
+    // The press ended at the fault: nothing of the window changed.
+    let state = await windowState(page);
+    assert.deepEqual([state.result, state.caption], [START.result, START.caption]);
+    await typeInto(page, 'frequency_edit', '50');
+    await typeInto(page, 'component_edit', '100u');
+    await page.click('#xl_button');
+    state = await windowState(page);
+    assert.deepEqual([state.result, state.caption, state.box], ['0.031 Ohm', 'Trelvand XL:', null]);
+    await page.close();
+  });
+
+  test('the unit box: chosen items, arrow keys, the open list and typed text', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    const options = await page.$$eval('#unit_box_list [role="option"]',
+      (items) => items.map((item) => item.textContent));
+    assert.deepEqual(options, ['[OFF]', 'mOhm', 'Ohm', 'KOhm', 'MOhm']);
+    // "KOhm" before any calculation: from a reactance of 0, not 31.831.
+    await page.click('#unit_box .drop-down');
+    assert.equal(await page.$eval('#unit_box_edit', (e) => e.getAttribute('aria-expanded')), 'true');
+    assert.deepEqual(await axeViolations(page), []);
+    await screenshot(page, 'unit-list');
+    await page.click('#unit_box_list [role="option"]:nth-child(4)');
+    let state = await windowState(page);
+    assert.deepEqual([state.unitText, state.unitSelected, state.result], ['KOhm', 3, '0.000 KOhm']);
+    await page.click('#xc_button');
+    assert.equal((await windowState(page)).result, '0.032 KOhm');
+    // In the closed box each arrow key is one change.
+    await page.focus('#unit_box_edit');
+    const seen = [];
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp']) {
+      await page.keyboard.press(key);
+      state = await windowState(page);
+      seen.push(`${state.unitText} ${state.result}`);
+    }
+    assert.deepEqual(seen, [
+      'MOhm 0.000 MOhm', 'MOhm 0.000 MOhm', 'KOhm 0.032 KOhm', 'Ohm 31.831 Ohm',
+      'mOhm 31830.989 mOhm', '[OFF] 31830.989 mOhm', '[OFF] 31830.989 mOhm',
+    ]);
+    // In the open list too, and Enter closes it.
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.up('Alt');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    state = await windowState(page);
+    assert.deepEqual([state.unitText, state.result], ['Ohm', '31.831 Ohm']);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval('#unit_box_edit', (e) => e.getAttribute('aria-expanded')), 'false');
+    // Typed text reports no item: the press that follows shows the raw
+    // value alone.
+    await page.evaluate(() => document.getElementById('unit_box_edit').select());
+    await page.keyboard.type('Ohm');
+    state = await windowState(page);
+    assert.deepEqual([state.unitText, state.unitSelected, state.result], ['Ohm', -1, '31.831 Ohm']);
+    await page.click('#xc_button');
+    assert.equal((await windowState(page)).result, '31.830988618379');
+    // A click on the item already chosen is no change.
+    await page.click('#unit_box .drop-down');
+    await page.click('#unit_box_list [role="option"]:nth-child(3)');
+    assert.equal((await windowState(page)).result, '31.831 Ohm');
+    await page.close();
+  });
+
+  test('an overflow in "mOhm" from the kept reactance opens the error box', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    // A reactance of 1.26e4929 Ohm: a thousand times that is beyond the
+    // extended range.
+    await typeInto(page, 'frequency_edit', '1e2464');
+    await typeInto(page, 'component_edit', '2e2464');
+    await page.click('#xl_button');
+    const state = await windowState(page);
+    assert.equal(state.box, null);
+    assert.equal(state.result, ' 1.3E+4929 Ohm');
+    await page.focus('#unit_box_edit');
+    await page.keyboard.press('ArrowUp');
+    assert.deepEqual(await waitForBox(page), {
+      id: 'error_box', caption: 'Trelvand', text: 'Gleitkommaüberlauf.', focus: 'OK',
+    });
+    await closeBoxWith(page, 'Escape');
+    assert.equal((await windowState(page)).result, state.result);
+    await page.close();
+  });
+
+  test('a pasted text of any length gets its answer, and the page stays usable', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    // As a paste arrives: one insertion of the whole text.
+    const paste = (id, text) => page.evaluate((field, inserted) => {
+      const edit = document.getElementById(field);
+      edit.focus();
+      edit.select();
+      document.execCommand('insertText', false, inserted);
+    }, id, text);
+    await paste('frequency_edit', '7'.repeat(1_000_000));
+    await paste('component_edit', `${'1'.repeat(1_000_000)}x`);
+    await page.click('#xc_button');
+    assert.deepEqual(await waitForBox(page), {
+      id: 'error_box', caption: 'Trelvand', text: 'Gleitkommaüberlauf.', focus: 'OK',
+    });
+    await closeBoxWith(page, 'Enter');
+    await paste('frequency_edit', '50');
+    await page.click('#xl_button');
+    assert.equal((await waitForBox(page)).text, 'Error, invalid input data [1000001] !');
+    await closeBoxWith(page, 'Enter');
+    await paste('unit_box_edit', 'x'.repeat(1_000_000));
+    await paste('component_edit', '100u');
+    await page.click('#xl_button');
+    assert.deepEqual((await windowState(page)).result, '0.031415926536');
+    await page.close();
+  });
+
+  test('the controls carry the window\'s accessible names',
+    {skip: chromium ? false : 'puppeteer reads the accessibility tree from Chromium alone'},
+    async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    const named = async () => {
+      const tree = await page.accessibility.snapshot({interestingOnly: true});
+      const found = [];
+      const walk = (node) => {
+        if (['textbox', 'combobox', 'button'].includes(node.role)) {
+          found.push(`${node.role}: ${node.name}`);
+        }
+        (node.children ?? []).forEach(walk);
+      };
+      walk(tree);
+      return found;
+    };
+    assert.deepEqual(await named(), [
+      'textbox: Frequenz:', 'textbox: Kapazität/Induktivität', 'combobox: Multiplikator',
+      'textbox: Trelvand XC:', 'button: CALC XC', 'button: CALC XL',
+    ]);
+    await page.click('#xl_button');
+    assert.ok((await named()).includes('textbox: Trelvand XL:'));
+    // The result is told when it changes.
+    assert.equal(await page.$eval('#result_status', (s) => s.getAttribute('role') + ' ' + s.textContent),
+      'status Trelvand XL: 0.031 Ohm');
+    // A box is a modal dialog named by the title, read with its text.
+    await typeInto(page, 'frequency_edit', 'x');
+    await page.click('#xl_button');
+    await waitForBox(page);
+    const dialog = (await page.accessibility.snapshot({interestingOnly: true}))
+      .children.find((node) => node.role === 'dialog');
+    assert.deepEqual([dialog?.name, dialog?.description, dialog?.modal],
+      ['Trelvand', 'Error, invalid input data [1] !', true]);
+    await page.close();
+  });
+
+  // Chromium emulates the phone, its touch screen included; Firefox is
+  // given a window as narrow, and clicks.
+  test('on a phone\'s narrow screen the window fits its width and works by touch', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage(chromium
+      ? {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3}
+      : {width: 390, height: 844});
+    const tap = (selector) => (chromium ? page.tap(selector) : page.click(selector));
+    const box = await page.$eval('#main_window', (w) => {
+      const r = w.getBoundingClientRect();
+      return {left: r.left, width: r.width, page: document.documentElement.scrollWidth};
+    });
+    assert.ok(Math.abs(box.width - 390) < 1 && box.left >= 0 && box.page <= 390,
+      `the window on the screen: ${JSON.stringify(box)}`);
+    assert.deepEqual(await page.$$eval('input', (inputs) => [...new Set(inputs.map((i) =>
+      [i.type, i.inputMode, i.getAttribute('autocapitalize'), i.getAttribute('autocorrect'),
+        i.spellcheck].join(' ')))]), ['text text off off false']);
+    await tap('#component_edit');
+    await page.evaluate(() => document.getElementById('component_edit').select());
+    await page.keyboard.type('4k7');
+    await tap('#xl_button');
+    let state = await windowState(page);
+    assert.deepEqual([state.result, state.caption], ['1476548.547 Ohm', 'Trelvand XL:']);
+    await tap('#unit_box .drop-down');
+    await tap('#unit_box_list [role="option"]:nth-child(4)');
+    state = await windowState(page);
+    assert.equal(state.result, '1476.549 KOhm');
+    await screenshot(page, 'phone');
+    await typeInto(page, 'frequency_edit', 'k');
+    await tap('#xl_button');
+    await waitForBox(page);
+    await screenshot(page, 'phone-message-box');
+    await tap('#message_box .ok');
+    await waitForNoBox(page);
+    assert.deepEqual(await axeViolations(page), []);
+    await page.close();
+  });
+
+  // Offline as when the network is gone: the server drops every
+  // connection, and Chromium's page is also switched offline.
+  test('after its first visit the page works offline', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) =>
+          navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
+      }
+    });
+    server.setOffline(true);
+    if (chromium) await page.setOfflineMode(true);
+    try {
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() =>
+        performance.getEntriesByName('trelvand-initial-values').length > 0, {timeout: 20000});
+      await typeInto(page, 'component_edit', '2,2n');
+      await page.click('#xc_button');
+      const state = await windowState(page);
+      assert.deepEqual([state.result, state.caption], ['1446863.119 Ohm', 'Trelvand XC:']);
+    } finally {
+      if (chromium) await page.setOfflineMode(false);
+      server.setOffline(false);
+    }
+    await page.close();
+  });
+
+  test('nothing left the origin and the policy was never broken', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const foreign = requested.filter((url) => new URL(url).origin !== server.origin);
+    assert.deepEqual(foreign, [], 'requests to another origin');
+    assert.ok(requested.length > 0);
+    assert.deepEqual(recorder.violations, [], 'Content-Security-Policy violations');
+    assert.deepEqual(recorder.errors, [], 'script errors');
+    // The policy is in force: a script put into the page as text is refused.
+    const page = await newPage();
+    const ran = await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inlineScriptRan = true;';
+      document.head.append(script);
+      return window.inlineScriptRan === true;
+    });
+    assert.equal(ran, false);
+    await page.waitForFunction(() => true);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal(recorder.violations.length, 1, recorder.violations.join('\n'));
+    await page.close();
+  });
+});
