@@ -64,7 +64,7 @@ suite_debian-testing := testing
 	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
 run:
-	scripts/install-deps run && cmake --workflow --preset run && build/run/src/ui/Trelvand
+	scripts/install-deps run && cmake --workflow --preset run && build/run/src/app/Trelvand
 
 test bench x87-oracle asan fuzz:
 	scripts/install-deps && cmake --workflow --preset $@
@@ -108,7 +108,7 @@ check-package-%: package-%
 
 screenshot:
 	scripts/install-deps && cmake --preset release && cmake --build --preset release && \
-	  scripts/take-screenshot build/release/src/ui/Trelvand docs/screenshot.png
+	  scripts/take-screenshot build/release/src/app/Trelvand docs/screenshot.png
 
 release:
 	scripts/make-release

@@ -4,11 +4,11 @@
 // given for what the user typed.
 #include <QTest>
 
-#include "ui/application_title.h"
+#include "app/application_title.h"
 #include "ui/error_box_text.h"
 #include "ui/windows1252.h"
 
-using window::ApplicationTitle;
+using app::ApplicationTitle;
 using window::ErrorBoxText;
 using window::FaultMessage;
 using window::ToWindows1252;

@@ -1,9 +1,9 @@
-#include "ui/command_line.h"
+#include "app/command_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
-namespace window {
+namespace app {
 namespace {
 
 // Qt's own options as Qt documents them: the lists "Supported Command Line
@@ -114,4 +114,4 @@ QString RefusalLine(const QString& command, const QString& error) {
   return QStringLiteral("%1: %2 See %1 --help.\n").arg(command, error);
 }
 
-}  // namespace window
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "ui/display_failure.h"
+#include "app/display_failure.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace window {
+namespace app {
 namespace {
 
 struct HeldMessage {
@@ -99,4 +99,4 @@ void EndOpeningDisplay() {
   PassOn(messages);
 }
 
-}  // namespace window
+}  // namespace app

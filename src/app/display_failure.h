@@ -2,12 +2,12 @@
 // (no DISPLAY, a DISPLAY that names no server, no Wayland compositor), Qt
 // first warns what failed and then reports with a fatal message that no
 // platform plugin could be initialised, after which it aborts the process.
-#ifndef TRELVAND_UI_DISPLAY_FAILURE_H_
-#define TRELVAND_UI_DISPLAY_FAILURE_H_
+#ifndef TRELVAND_APP_DISPLAY_FAILURE_H_
+#define TRELVAND_APP_DISPLAY_FAILURE_H_
 
 #include <QString>
 
-namespace window {
+namespace app {
 
 // Between these two calls, around the construction of the application
 // object, Qt's messages are held back. Qt's fatal message that no platform
@@ -23,6 +23,6 @@ namespace window {
 void BeginOpeningDisplay(const QString& command);
 void EndOpeningDisplay();
 
-}  // namespace window
+}  // namespace app
 
-#endif  // TRELVAND_UI_DISPLAY_FAILURE_H_
+#endif  // TRELVAND_APP_DISPLAY_FAILURE_H_

@@ -3,13 +3,13 @@
 // object; any other option or argument is refused. Reading it needs neither
 // a display nor an application object, so that a refused word is refused
 // the same way with a display and without one.
-#ifndef TRELVAND_UI_COMMAND_LINE_H_
-#define TRELVAND_UI_COMMAND_LINE_H_
+#ifndef TRELVAND_APP_COMMAND_LINE_H_
+#define TRELVAND_APP_COMMAND_LINE_H_
 
 #include <QString>
 #include <QStringList>
 
-namespace window {
+namespace app {
 
 // What the words of a command line ask for.
 struct CommandLine {
@@ -48,6 +48,6 @@ QString UsageText();
 //   "trelvand: Unknown option 'colour'. See trelvand --help.\n"
 QString RefusalLine(const QString& command, const QString& error);
 
-}  // namespace window
+}  // namespace app
 
-#endif  // TRELVAND_UI_COMMAND_LINE_H_
+#endif  // TRELVAND_APP_COMMAND_LINE_H_

@@ -1,4 +1,4 @@
-#include "ui/command_line_answer.h"
+#include "app/command_line_answer.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include <windows.h>
 #endif
 
-namespace window {
+namespace app {
 namespace {
 
 void Write(AnswerKind kind, const QString& text) {
@@ -66,4 +66,4 @@ void Answer(AnswerKind kind, const QString& text, const QString& caption) {
 #endif
 }
 
-}  // namespace window
+}  // namespace app

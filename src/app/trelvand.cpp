@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "app/application_title.h"
+#include "app/command_line.h"
+#include "app/command_line_answer.h"
+#include "app/display_failure.h"
 #include "icons/application_icon.h"
 #include "ui/accessibility.h"
-#include "ui/application_title.h"
-#include "ui/command_line.h"
-#include "ui/command_line_answer.h"
-#include "ui/display_failure.h"
 #include "ui/fixed_look.h"
 #include "ui/main_window.h"
 
@@ -34,49 +34,48 @@ int main(int argc, char* argv[]) {
   const QString command = argc > 0
                               ? QFileInfo(arguments.constFirst()).fileName()
                               : QStringLiteral("trelvand");
-  const QString caption = window::ApplicationTitle(command);
+  const QString caption = app::ApplicationTitle(command);
 
   // The command line is answered before any application object exists,
   // since Qt's GUI application needs a display.
-  const window::CommandLine line = window::ReadCommandLine(arguments);
+  const app::CommandLine line = app::ReadCommandLine(arguments);
   switch (line.request) {
-    case window::CommandLine::Request::kHelp: {
+    case app::CommandLine::Request::kHelp: {
       // The usage line names the program file as it was started.
       const QCoreApplication application(argc, argv);
-      window::Answer(window::AnswerKind::kInformation, window::UsageText(),
-                     caption);
+      app::Answer(app::AnswerKind::kInformation, app::UsageText(), caption);
       return 0;
     }
-    case window::CommandLine::Request::kVersion:
-      window::Answer(
-          window::AnswerKind::kInformation,
+    case app::CommandLine::Request::kVersion:
+      app::Answer(
+          app::AnswerKind::kInformation,
           QStringLiteral("Trelvand %1\n").arg(QLatin1String(TRELVAND_VERSION)),
           caption);
       return 0;
-    case window::CommandLine::Request::kRefused:
-      window::Answer(window::AnswerKind::kError,
-                     window::RefusalLine(command, line.error), caption);
+    case app::CommandLine::Request::kRefused:
+      app::Answer(app::AnswerKind::kError,
+                  app::RefusalLine(command, line.error), caption);
       return 2;
-    case window::CommandLine::Request::kWindow:
+    case app::CommandLine::Request::kWindow:
       break;
   }
 
-  window::BeginOpeningDisplay(command);
+  app::BeginOpeningDisplay(command);
   QApplication application(argc, argv);
-  window::EndOpeningDisplay();
+  app::EndOpeningDisplay();
   // What Qt has left is known to neither: a Qt option that this platform
   // does not take.
-  const QString leftover = window::LeftoverError(QCoreApplication::arguments());
+  const QString leftover = app::LeftoverError(QCoreApplication::arguments());
   if (!leftover.isEmpty()) {
-    window::Answer(window::AnswerKind::kError,
-                   window::RefusalLine(command, leftover), caption);
+    app::Answer(app::AnswerKind::kError, app::RefusalLine(command, leftover),
+                caption);
     return 2;
   }
 
   // The program file with links resolved: started as the command trelvand,
   // a link, the program is still Trelvand.
   const QString title =
-      window::ApplicationTitle(QApplication::applicationFilePath());
+      app::ApplicationTitle(QApplication::applicationFilePath());
   // The title names the program towards the desktop (the taskbar entry's
   // class); the windows keep their own captions, so no display name is set.
   QApplication::setApplicationName(title);

@@ -1,11 +1,11 @@
 // Where the answers of the command line reach the user: the usage text of
 // --help, the version of --version and the line of a refused option.
-#ifndef TRELVAND_UI_COMMAND_LINE_ANSWER_H_
-#define TRELVAND_UI_COMMAND_LINE_ANSWER_H_
+#ifndef TRELVAND_APP_COMMAND_LINE_ANSWER_H_
+#define TRELVAND_APP_COMMAND_LINE_ANSWER_H_
 
 #include <QString>
 
-namespace window {
+namespace app {
 
 enum class AnswerKind { kInformation, kError };
 
@@ -18,6 +18,6 @@ enum class AnswerKind { kInformation, kError };
 // Qt's own command-line parser does for such programs.
 void Answer(AnswerKind kind, const QString& text, const QString& caption);
 
-}  // namespace window
+}  // namespace app
 
-#endif  // TRELVAND_UI_COMMAND_LINE_ANSWER_H_
+#endif  // TRELVAND_APP_COMMAND_LINE_ANSWER_H_

@@ -1,8 +1,8 @@
-#include "ui/application_title.h"
+#include "app/application_title.h"
 
 #include <QFileInfo>
 
-namespace window {
+namespace app {
 
 QString ApplicationTitle(const QString& program_file) {
   QString name = QFileInfo(program_file).fileName();
@@ -12,4 +12,4 @@ QString ApplicationTitle(const QString& program_file) {
   return name;
 }
 
-}  // namespace window
+}  // namespace app

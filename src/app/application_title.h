@@ -1,11 +1,11 @@
 // The application title, which captions the message boxes and names the
 // program's taskbar entry.
-#ifndef TRELVAND_UI_APPLICATION_TITLE_H_
-#define TRELVAND_UI_APPLICATION_TITLE_H_
+#ifndef TRELVAND_APP_APPLICATION_TITLE_H_
+#define TRELVAND_APP_APPLICATION_TITLE_H_
 
 #include <QString>
 
-namespace window {
+namespace app {
 
 // The program file's name without its directory, cut before its first point,
 // every character after the first in lower case:
@@ -13,6 +13,6 @@ namespace window {
 //   "C:/x/ABC.DEF.EXE" -> "Abc"
 QString ApplicationTitle(const QString& program_file);
 
-}  // namespace window
+}  // namespace app
 
-#endif  // TRELVAND_UI_APPLICATION_TITLE_H_
+#endif  // TRELVAND_APP_APPLICATION_TITLE_H_
