@@ -7,7 +7,8 @@ home, src/ui/main_window.ui:
     make_page.py UI PAGE_HTML PAGE_CSS ICON_SIZES OUT_DIR
 
 UI is the window's layout; PAGE_HTML the page around the window, with the
-places {title}, {window} and {icon} for what comes from the layout; PAGE_CSS
+places {title}, {window}, {icon}, {touch_icon} and {font_preloads} for what
+comes from the layout, the icon set and the fonts of PAGE_CSS; PAGE_CSS
 the rules that are the page's own (fonts, the look of controls the layout
 leaves to the system, the boxes, narrow screens); ICON_SIZES the sizes of
 the icon set, comma-separated. Writes OUT_DIR/index.html,
@@ -400,10 +401,19 @@ def main(argv):
     except (OSError, ET.ParseError, LayoutError, ValueError) as e:
         print(f"make_page: {e}", file=sys.stderr)
         return 1
-    # The smallest icon of at least 32 pixels is the page's icon in a tab.
+    # The smallest icon of at least 32 pixels is the page's icon in a tab,
+    # of at least 180 a phone's for the home screen.
     icon = min((n for n in icon_sizes if n >= 32), default=icon_sizes[-1])
+    touch_icon = min((n for n in icon_sizes if n >= 180), default=icon_sizes[-1])
+    # The fonts of the page's own rules are fetched with the page, not only
+    # once the style sheet has been applied.
+    fonts = re.findall(r'@font-face\s*\{[^}]*url\("([^"]+\.woff2)"\)', own_css)
+    preloads = "\n".join(f'<link rel="preload" href="{attr(f)}" as="font" type="font/woff2"'
+                         " crossorigin>" for f in fonts)
     index = (template.replace("{title}", html.escape(page.title))
              .replace("{icon}", f"icons/{icon}.png")
+             .replace("{touch_icon}", f"icons/{touch_icon}.png")
+             .replace("{font_preloads}", preloads)
              .replace("{window}", window))
     css = (own_css + "\n/* Made by make_page.py from the window's stored layout. */\n"
            + "\n".join(page.geometry_rules + style) + "\n")

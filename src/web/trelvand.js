@@ -45,11 +45,16 @@ window.addEventListener('resize', fitToScreen);
 for (const box of [messageBox, errorBox]) {
   box.querySelector('.ok').addEventListener('click', () => box.close());
   // OK is the default button: Enter closes the box wherever its focus is
-  // (Escape does so as the dialog's cancel).
+  // (Escape does so as the dialog's cancel). Ctrl+C copies the box's text,
+  // as the window's boxes do.
   box.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') {
       event.preventDefault();
       box.close();
+    } else if ((event.ctrlKey || event.metaKey) && event.key === 'c' &&
+               !document.getSelection()?.toString()) {
+      navigator.clipboard?.writeText(box.querySelector('.text').textContent)
+        .catch(() => {});
     }
   });
 }
@@ -250,7 +255,6 @@ const slots = {
     resultEdit.value = start.result;
     resultLabel.textContent = start.resultCaption;
     unitBox.select(start.unitIndex);
-    announceResult();
     performance.mark('trelvand-initial-values');
   },
   CalculateXl() { calculate('XL'); },

@@ -8,7 +8,8 @@
 //     comparison, of 20 loads that the service worker serves;
 //   - a CALC press from the click to the result text, the median of 1,000
 //     presses (target: at most 1 ms), timed in the page by its clock,
-//     whose resolution is fine as the page is served cross-origin isolated.
+//     whose resolution is fine as the page is served cross-origin isolated
+//     for this (the loads above are served as a plain static host does).
 //
 //   node bench.mjs SITE_DIR
 import {readdir, readFile} from 'node:fs/promises';
@@ -54,6 +55,7 @@ console.log(`page weight: ${kb(total)} KB gzip-compressed (target: at most 150 K
   `${total <= 150 * 1024 ? '' : ' -- OVER THE TARGET'}`);
 
 const server = await serveSite(path.resolve(site));
+const isolatedServer = await serveSite(path.resolve(site), {isolated: true});
 const trap = await trapForeignRequests();
 const browser = await launch('chromium', trap);
 try {
@@ -87,8 +89,12 @@ try {
   console.log(`start: ${median(kept).toFixed(1)} ms, median of 20 loads served by the ` +
     'service worker (for comparison)');
 
+  await page.close();
+
   // A CALC press, from the click to the result text.
-  const presses = await page.evaluate(() => {
+  const isolated = await browser.browser.newPage();
+  await openPage(isolated, isolatedServer.origin);
+  const presses = await isolated.evaluate(() => {
     const button = document.getElementById('xc_button');
     const result = document.getElementById('result_edit');
     const times = [];
@@ -106,9 +112,10 @@ try {
     `text, median of 1,000 presses (target: at most 1 ms)` +
     `${pressMedian <= 1 ? '' : ' -- OVER THE TARGET'}` +
     `${presses.isolated ? '' : ' (page not cross-origin isolated: the clock is coarse)'}`);
-  await page.close();
+  await isolated.close();
 } finally {
   await browser.close();
   await trap.close();
   await server.close();
+  await isolatedServer.close();
 }

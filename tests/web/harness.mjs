@@ -30,12 +30,13 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
 
-// Serves the folder `site` on 127.0.0.1 at a free port. The page is
-// served cross-origin isolated (COOP and COEP), so that its clock has the
-// fine resolution the benchmark needs; it fetches nothing from elsewhere, so
-// nothing else changes. While `offline` is set, every connection is dropped
-// as a network that is gone would drop it.
-export async function serveSite(site) {
+// Serves the folder `site` on 127.0.0.1 at a free port, as a static web
+// host does. With `isolated` the page is served cross-origin isolated (COOP
+// and COEP), so that its clock has the fine resolution that timing a press
+// needs; it fetches nothing from elsewhere, so nothing else changes. While
+// `offline` is set, every connection is dropped as a network that is gone
+// would drop it.
+export async function serveSite(site, {isolated = false} = {}) {
   const served = [];
   const sockets = new Set();
   const state = {offline: false};
@@ -56,12 +57,12 @@ export async function serveSite(site) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': type,
-        'Cache-Control': 'no-cache',
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
-      }).end(body);
+      const headers = {'Content-Type': type, 'Cache-Control': 'no-cache'};
+      if (isolated) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
+      response.writeHead(200, headers).end(body);
     } catch {
       response.writeHead(404).end();
     }

@@ -206,6 +206,16 @@ describe(`the page in ${browserName}`, () => {
     await page.mouse.click(1, 1);
     await page.evaluate(() => document.getElementById('xl_button').click());
     assert.equal((await windowState(page)).box.text, 'Error, invalid input data [2] !');
+    if (chromium) {
+      // Ctrl+C copies the box's text.
+      await browser.browser.defaultBrowserContext().overridePermissions(server.origin,
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+        'Error, invalid input data [2] !');
+    }
     await closeBoxWith(page, 'Enter');
     box = await waitForBox(page);
     assert.deepEqual(box, {
