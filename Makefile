@@ -16,6 +16,8 @@
 #   make screenshot     retakes docs/screenshot.png
 #   make format-check   the C++ sources against .clang-format, with Debian
 #                       12's clang-format (14) in dry-run mode
+#   make lint           shellcheck over the shell scripts, pyflakes over the
+#                       Python files
 #   make release        every package, its bill of materials and SHA256SUMS
 #                       in build/dist, checked
 #   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
@@ -60,7 +62,7 @@ suite_debian13 := trixie
 suite_debian-testing := testing
 
 .PHONY: run test bench fuzz asan x87-oracle package check-package web run-web \
-	check-package-windows screenshot format-check release check-reproducible clean \
+	check-package-windows screenshot format-check lint release check-reproducible clean \
 	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
 run:
@@ -118,6 +120,9 @@ check-reproducible:
 
 format-check:
 	scripts/install-deps --format-check && scripts/format-check
+
+lint:
+	scripts/install-deps --lint && scripts/lint
 
 clean:
 	rm -rf build
