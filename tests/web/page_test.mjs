@@ -127,6 +127,65 @@ describe(`the page in ${browserName}`, () => {
     await page.close();
   });
 
+  // The window's geometry at 96 dpi, its colours and fonts, as its stored
+  // layout has them: positions and sizes relative to the window's client
+  // area (the buttons' on the window, inside their frames).
+  test('the controls stand where the window has them, in its colours and fonts', async (t) => {
+    if (startFailure) return t.skip(startFailure);
+    const page = await newPage();
+    const measured = await page.evaluate(async () => {
+      await document.fonts.ready;
+      const origin = document.getElementById('main_window').getBoundingClientRect();
+      const place = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left - origin.left, r.top - origin.top, r.width, r.height].map(Math.round);
+      };
+      const style = (id) => {
+        const s = getComputedStyle(document.getElementById(id));
+        return `${s.fontFamily} ${s.fontSize} ${s.backgroundColor}`;
+      };
+      const ids = ['frequency_edit', 'component_edit', 'unit_box', 'result_edit', 'xc_button',
+        'xl_button', 'xc_frame', 'xl_frame', 'background'];
+      const labels = ['frequency_label', 'capacitance_label', 'inductance_label',
+        'frequency_unit_label', 'component_unit_label', 'result_label', 'unit_label'];
+      return {
+        window: [origin.width, origin.height],
+        places: Object.fromEntries(ids.map((id) => [id, place(id)])),
+        corners: Object.fromEntries(labels.map((id) => [id, place(id).slice(0, 2)])),
+        styles: Object.fromEntries([...labels, 'frequency_edit', 'result_edit', 'unit_box_edit',
+          'xc_button', 'xc_frame'].map((id) => [id, style(id)])),
+        fonts: ['16px "DejaVu Sans"', '15px "DejaVu Sans Mono"'].map((f) => document.fonts.check(f)),
+      };
+    });
+    assert.deepEqual(measured.window, [867, 443]);
+    assert.deepEqual(measured.places, {
+      frequency_edit: [450, 94, 200, 26], component_edit: [450, 147, 200, 26],
+      unit_box: [449, 268, 199, 26], result_edit: [450, 232, 200, 26],
+      xc_button: [726, 120, 70, 69], xl_button: [726, 259, 70, 69],
+      xc_frame: [705, 94, 111, 115], xl_frame: [705, 233, 111, 115],
+      background: [0, 0, 867, 443],
+    });
+    assert.deepEqual(measured.corners, {
+      frequency_label: [290, 97], capacitance_label: [290, 144], inductance_label: [291, 163],
+      frequency_unit_label: [656, 98], component_unit_label: [656, 151],
+      result_label: [290, 230], unit_label: [290, 270],
+    });
+    const label = '"DejaVu Sans" 16px rgb(247, 244, 240)';
+    const unit = '"DejaVu Sans Mono" 15px rgb(248, 248, 241)';
+    assert.deepEqual(measured.styles, {
+      frequency_label: label, capacitance_label: label, inductance_label: label,
+      result_label: label, unit_label: label,
+      frequency_unit_label: unit, component_unit_label: unit,
+      frequency_edit: '"DejaVu Sans Mono" 15px rgb(255, 255, 255)',
+      result_edit: '"DejaVu Sans Mono" 15px rgb(238, 253, 193)',
+      unit_box_edit: '"DejaVu Sans Mono" 15px rgba(0, 0, 0, 0)',
+      xc_button: '"DejaVu Sans" 16px rgb(225, 225, 225)',
+      xc_frame: '"DejaVu Sans" 16px rgb(248, 248, 241)',
+    });
+    assert.deepEqual(measured.fonts, [true, true]);
+    await page.close();
+  });
+
   test('Tab goes round the layout\'s tab order, selecting what an edit holds', async (t) => {
     if (startFailure) return t.skip(startFailure);
     const page = await newPage();
