@@ -21,6 +21,7 @@
 #include <emscripten/val.h>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -298,7 +298,7 @@ def parse_declarations(block):
 
 def translate_rule(selectors, declarations):
     """The CSS rules of one Qt rule."""
-    plain, selection, frame, title = [], [], [], []
+    plain, title = [], []
     for selector in selectors:
         css, subcontrol = translate_selector(selector)
         if subcontrol == "title" and css.endswith("." + GROUP_BOX):

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +23,13 @@ namespace {
 // the painting's), or an empty one when it holds more than 256 colours.
 QList<QRgb> ColourTable(const QImage& image) {
   QList<QRgb> colours;
-  QHash<QRgb, bool> seen;
+  QSet<QRgb> seen;
   for (int y = 0; y < image.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       if (!seen.contains(row[x])) {
         if (colours.size() == 256) return {};
-        seen.insert(row[x], true);
+        seen.insert(row[x]);
         colours.append(row[x]);
       }
     }
@@ -59,8 +60,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: background_png OUT.png\n", stderr);
     return 2;
   }
-  const QImage picture = picture::PaintBackgroundPicture().convertToFormat(
-      QImage::Format_RGB32);
+  const QImage picture =
+      picture::PaintBackgroundPicture().convertToFormat(QImage::Format_RGB32);
   const QList<QRgb> colours = ColourTable(picture);
   const QImage written =
       colours.isEmpty() ? picture : WithColourTable(picture, colours);
