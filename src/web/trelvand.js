@@ -293,19 +293,10 @@ mainWindow.addEventListener('focusin', (event) => {
   focusFromKeyboard = false;
 });
 
-// Tab and Shift+Tab go round the window's tab stops.
-mainWindow.addEventListener('keydown', (event) => {
-  if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
-  const first = tabStops[0];
-  const last = tabStops[tabStops.length - 1];
-  const wrapTo = event.shiftKey ? (document.activeElement === first ? last : null)
-    : (document.activeElement === last ? first : null);
-  if (wrapTo) {
-    event.preventDefault();
-    wrapTo.focus();
-    if (wrapTo instanceof HTMLInputElement) wrapTo.select();
-  }
-});
+// Tab and Shift+Tab take the window's tab stops in their order. Past the
+// last one the focus leaves the page for the browser's own controls, as on
+// any web page, and comes back to the first: a page that kept the focus
+// would hold a keyboard user in it.
 
 // The window is created: its initial values, then the focus on its first
 // tab stop with the text selected.

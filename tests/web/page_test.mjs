@@ -186,14 +186,14 @@ describe(`the page in ${browserName}`, () => {
     await page.close();
   });
 
-  test('Tab goes round the layout\'s tab order, selecting what an edit holds', async (t) => {
+  test('Tab takes the layout\'s tab order, selecting what an edit holds, and leaves the page past its end', async (t) => {
     if (startFailure) return t.skip(startFailure);
     const page = await newPage();
     // Typing replaces the selected start text.
     await page.keyboard.type('60');
     assert.equal((await windowState(page)).frequency, '60');
     const order = [];
-    for (let i = 0; i < 6; ++i) {
+    for (let i = 0; i < 5; ++i) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => {
         const focused = document.activeElement;
@@ -204,12 +204,19 @@ describe(`the page in ${browserName}`, () => {
     }
     assert.deepEqual(order, [
       'component_edit (selected)', 'unit_box_edit (selected)', 'result_edit (selected)',
-      'xc_button', 'xl_button', 'frequency_edit (selected)',
+      'xc_button', 'xl_button',
     ]);
+    // Shift+Tab goes back the same way.
     await page.keyboard.down('Shift');
     await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
-    assert.equal((await windowState(page)).focus, 'xl_button');
+    assert.equal((await windowState(page)).focus, 'xc_button');
+    // Past the last tab stop the focus is the browser's: no control of the
+    // page holds it (no keyboard trap).
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(
+      () => document.activeElement?.closest('input, button')?.id ?? null), null);
     await page.close();
   });
 
