@@ -104,13 +104,19 @@ def pixel_table(images):
     return "\n".join(lines) + "\n"
 
 
+# The largest size a Windows icon's directory entry can name (its width and
+# height are one byte each, 0 standing for 256).
+ICO_LARGEST = 256
+
+
 def write_ico(path, images):
     """Writes the Windows icon of the images (size -> image), each stored as
     a PNG file (read by Windows since Vista), and reads it back. Pillow makes
     a size that it is asked for but not given by scaling another image into
     a blur, so every size is given as an image of its own, and the file must
-    hold each size once, pixel for pixel."""
-    sizes = sorted(images)
+    hold each size once, pixel for pixel. The format's entries go up to
+    256 x 256; a larger size of the set (a web app's 512) is left out."""
+    sizes = sorted(n for n in images if n <= ICO_LARGEST)
     largest = images[sizes[-1]]
     largest.save(path, format="ICO", sizes=[(n, n) for n in sizes],
                  append_images=[images[n] for n in sizes[:-1]])
