@@ -19,10 +19,6 @@ install(FILES /usr/share/doc/emscripten/copyright
   DESTINATION licenses RENAME emscripten-LICENSE.txt)
 
 set(CPACK_GENERATOR External)
-set(CPACK_PACKAGE_NAME Trelvand)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Trelvand developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reactance calculator for capacitors and inductors")
 set(CPACK_PACKAGE_FILE_NAME trelvand-${PROJECT_VERSION}-web)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web_zip.cmake)

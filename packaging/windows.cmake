@@ -42,10 +42,6 @@ install(CODE "
 
 # The installer (NSIS) and the portable copy (zip), build/trelvand-<version>-win64.*.
 set(CPACK_GENERATOR NSIS ZIP)
-set(CPACK_PACKAGE_NAME Trelvand)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Trelvand developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reactance calculator for capacitors and inductors")
 set(CPACK_PACKAGE_FILE_NAME trelvand-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Trelvand)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Trelvand)

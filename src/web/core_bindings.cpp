@@ -26,30 +26,17 @@
 #include <vector>
 
 #include "form/window_behaviour.h"
+#include "web/step_names.h"
 
 namespace {
 
 using emscripten::val;
 
-const char* KindName(form::Step::Kind kind) {
-  switch (kind) {
-    case form::Step::Kind::kMessageBox:
-      return "message";
-    case form::Step::Kind::kSetResult:
-      return "result";
-    case form::Step::Kind::kSetResultCaption:
-      return "caption";
-    case form::Step::Kind::kErrorBox:
-      return "error";
-  }
-  return "error";
-}
-
 val StepsToJs(const std::vector<form::Step>& steps) {
   val list = val::array();
   for (const form::Step& step : steps) {
     val entry = val::object();
-    entry.set("kind", val(KindName(step.kind)));
+    entry.set("kind", val(web::StepName(step.kind)));
     entry.set("text", val(step.text));
     list.call<void>("push", entry);
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "form/window_behaviour.h"
+#include "web/step_names.h"
 
 namespace {
 
@@ -44,25 +45,11 @@ std::string ToHex(const std::string& text) {
   return hex.empty() ? "-" : hex;
 }
 
-const char* KindName(form::Step::Kind kind) {
-  switch (kind) {
-    case form::Step::Kind::kMessageBox:
-      return "message";
-    case form::Step::Kind::kSetResult:
-      return "result";
-    case form::Step::Kind::kSetResultCaption:
-      return "caption";
-    case form::Step::Kind::kErrorBox:
-      return "error";
-  }
-  return "?";
-}
-
 void Answer(const std::vector<form::Step>& steps) {
   std::string line;
   for (const form::Step& step : steps) {
     if (!line.empty()) line += ' ';
-    line += KindName(step.kind);
+    line += web::StepName(step.kind);
     line += ':';
     line += ToHex(step.text);
   }
