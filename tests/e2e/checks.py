@@ -1,6 +1,7 @@
-"""The reporting of the end-to-end tests: each check is printed as it is
-made, with what was seen when it fails, and the run ends with the count of
-failed checks and the exit code."""
+"""The reporting of the end-to-end tests and of the release files' checks
+(tests/release, whose checks.py links to this file): each check is printed
+as it is made, with what was seen when it fails, and the run ends with the
+count of failed checks and the exit code."""
 
 
 class Checks:

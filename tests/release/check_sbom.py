@@ -29,9 +29,12 @@ import subprocess
 import sys
 import zipfile
 
+# The reporting that the end-to-end tests use too: checks.py of this folder
+# is a link to tests/e2e/checks.py, one module that each folder's scripts
+# import as their own.
+from checks import Checks
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from checks import Checks  # noqa: E402
 
 
 def sha256(data):
