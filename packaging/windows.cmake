@@ -5,8 +5,8 @@
 
 # The program and the windows platform plugin, with every DLL they import
 # that is not part of Windows: Qt's, and the MinGW-w64 run-time that Qt's
-# DLLs were linked with (the installer's test checks that nothing is
-# missing).
+# DLLs were linked with (mingw-runtime-dlls.txt; the installer's test checks
+# that nothing is missing).
 # (Qt 6.8 makes the plugins' targets only when asked to.)
 set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
@@ -14,7 +14,10 @@ install(TARGETS Trelvand RUNTIME DESTINATION .)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets RUNTIME DESTINATION .)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin
   LIBRARY DESTINATION platforms RUNTIME DESTINATION platforms)
-foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/mingw-runtime-dlls.txt runtime_dlls REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/mingw-runtime-dlls.txt)
+foreach(dll IN LISTS runtime_dlls)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
   install(FILES ${path} DESTINATION .)
