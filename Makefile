@@ -1,5 +1,5 @@
 # The two quick-start commands and the project's other runs. Each verb
-# installs what its preset needs (scripts/install-deps PRESET) and runs a
+# installs what its preset needs (scripts/setup/install_deps.py PRESET) and runs a
 # workflow preset of CMakePresets.json, which owns every build: configure,
 # build, then test or package.
 #   make run    set up and build what the program alone needs (build/run),
@@ -26,7 +26,7 @@
 # The cross builds, TARGET a cross preset (aarch64, armhf, i386, windows),
 # each made on the Debian release its preset names, if it names one (the
 # Windows build on Debian 13: on another host in a root of Debian 13, see
-# scripts/on-build-release):
+# scripts/setup/on_build_release.py):
 #   make test-TARGET    everything the preset builds, every test run under
 #                       its emulator (qemu-user, or Wine for Windows)
 #   make bench-TARGET   the benchmarks of a Linux cross build under qemu
@@ -44,7 +44,7 @@
 #                   its target
 #   make package-web  build/trelvand-<version>-web.zip, the site as a zip
 # Other Debian releases, RELEASE debian13 or debian-testing, each in a root
-# of its own made from Debian's packages (scripts/in-debian-root):
+# of its own made from Debian's packages (scripts/setup/in_debian_root.py):
 #   make test-RELEASE   the whole make test inside that release
 #   make check-package-RELEASE  the package of make package installed with
 #                       apt on a clean system of that release, checked there
@@ -66,13 +66,13 @@ suite_debian-testing := testing
 	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
 run:
-	scripts/install-deps run && cmake --workflow --preset run && build/run/src/app/Trelvand
+	scripts/setup/install_deps.py run && cmake --workflow --preset run && build/run/src/app/Trelvand
 
 test bench x87-oracle asan fuzz:
-	scripts/install-deps && cmake --workflow --preset $@
+	scripts/setup/install_deps.py && cmake --workflow --preset $@
 
 web:
-	scripts/on-build-release $@ sh -c 'scripts/install-deps $@ && cmake --workflow --preset $@'
+	scripts/setup/on_build_release.py $@ sh -c 'scripts/setup/install_deps.py $@ && cmake --workflow --preset $@'
 
 # The page is served as it is, by Python's server (which sends .wasm as
 # application/wasm), on this host: it prints the address.
@@ -80,49 +80,49 @@ run-web: web
 	python3 -u -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 test-% bench-%:
-	scripts/on-build-release $* sh -c 'scripts/install-deps $* && cmake --workflow --preset $@'
+	scripts/setup/on_build_release.py $* sh -c 'scripts/setup/install_deps.py $* && cmake --workflow --preset $@'
 
 # The files that cpack writes itself (a Debian package's control files)
 # take their modes from the umask: the usual one, whatever the caller's.
 package:
-	scripts/install-deps && umask 022 && cmake --workflow --preset $@
+	scripts/setup/install_deps.py && umask 022 && cmake --workflow --preset $@
 
 package-%:
-	scripts/on-build-release $* sh -c \
-	  'scripts/install-deps $* && umask 022 && cmake --workflow --preset $@'
+	scripts/setup/on_build_release.py $* sh -c \
+	  'scripts/setup/install_deps.py $* && umask 022 && cmake --workflow --preset $@'
 
 check-package: package
-	scripts/check-package "$$(cat build/release/packages-DEB.txt)" build/release
+	tests/release/check_package.py "$$(cat build/release/packages-DEB.txt)" build/release
 
 $(addprefix test-,$(DEBIAN_RELEASES)): test-%:
-	scripts/in-debian-root $(suite_$*) make test JOBS=$(JOBS)
+	scripts/setup/in_debian_root.py $(suite_$*) make test JOBS=$(JOBS)
 
 $(addprefix check-package-,$(DEBIAN_RELEASES)): check-package-%: package
-	scripts/in-debian-root --clean --with=build $(suite_$*) scripts/check-package --install \
+	scripts/setup/in_debian_root.py --clean --with=build $(suite_$*) tests/release/check_package.py --install \
 	  "$$(cat build/release/packages-DEB.txt)" build/release
 
 check-package-windows: package-windows
-	scripts/on-build-release windows scripts/check-windows-installer \
+	scripts/setup/on_build_release.py windows tests/release/check_windows_installer.py \
 	  "$$(cat build/windows/packages-NSIS.txt)" "$$(cat build/windows/packages-ZIP.txt)" build/windows
 
 check-package-%: package-%
-	scripts/check-package "$$(cat build/$*/packages-DEB.txt)" build/$*
+	tests/release/check_package.py "$$(cat build/$*/packages-DEB.txt)" build/$*
 
 screenshot:
-	scripts/install-deps && cmake --preset release && cmake --build --preset release && \
-	  scripts/take-screenshot build/release/src/app/Trelvand docs/screenshot.png
+	scripts/setup/install_deps.py && cmake --preset release && cmake --build --preset release && \
+	  scripts/source/take_screenshot.sh build/release/src/app/Trelvand docs/screenshot.png
 
 release:
-	scripts/make-release
+	scripts/release/make_release.sh
 
 check-reproducible:
-	JOBS=$(JOBS) scripts/check-reproducible $(REPRODUCIBLE)
+	JOBS=$(JOBS) scripts/release/check_reproducible.py $(REPRODUCIBLE)
 
 format-check:
-	scripts/install-deps --format-check && scripts/format-check
+	scripts/setup/install_deps.py --format-check && scripts/source/format_check.sh
 
 lint:
-	scripts/install-deps --lint && scripts/lint
+	scripts/setup/install_deps.py --lint && scripts/source/lint.sh
 
 clean:
 	rm -rf build

@@ -14,10 +14,10 @@
 #                     build/qt-TRIPLE (it cannot be installed beside the
 #                     host's). A preset that builds no window needs no Qt.
 #   CPU-w64-mingw32   Windows: the MinGW-w64 compiler with the posix thread
-#                     model, against the Qt that scripts/build-windows-qt
+#                     model, against the Qt that scripts/setup/build_windows_qt.py
 #                     keeps in a cache and links to build/qt-TRIPLE.
 #
-# moc, uic and rcc are the host's. scripts/install-deps PRESET sets all of
+# moc, uic and rcc are the host's. scripts/setup/install_deps.py PRESET sets all of
 # this up.
 
 set(TRELVAND_TARGET "" CACHE STRING "GNU triple of the cross build's target")
@@ -58,7 +58,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(emulator_path ${emulator} NO_CACHE)
   if(NOT emulator_path)
     message(FATAL_ERROR "No ${emulator} to run the ${TRELVAND_TARGET} tests: "
-      "run scripts/install-deps ${TRELVAND_PRESET}")
+      "run scripts/setup/install_deps.py ${TRELVAND_PRESET}")
   endif()
 endif()
 
@@ -93,7 +93,7 @@ endif()
 
 if(DEFINED qt_config AND NOT TRELVAND_BUILDING_QT AND NOT EXISTS "${qt_config}")
   message(FATAL_ERROR "No Qt for ${TRELVAND_TARGET} in ${TRELVAND_TARGET_QT_ROOT}: "
-    "run scripts/install-deps ${TRELVAND_PRESET}")
+    "run scripts/setup/install_deps.py ${TRELVAND_PRESET}")
 endif()
 
 # moc, uic and rcc are the host's.

@@ -11,7 +11,7 @@
 #
 # Builds with sanitizers or libFuzzer (flags with -fsanitize) stay without:
 # the sanitizers check the calls that fortification would replace.
-# scripts/check-package checks every ELF program of a package for these
+# tests/release/check_package.py checks every ELF program of a package for these
 # flags' marks.
 
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")

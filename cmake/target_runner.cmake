@@ -16,7 +16,7 @@ set(TRELVAND_X87_IS_EMULATED OFF)
 # is no x87 format, so the x87 oracle suite skips itself there.)
 if(EMSCRIPTEN AND TRELVAND_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(FATAL_ERROR "No node to run the WebAssembly tests: "
-    "run scripts/install-deps ${TRELVAND_PRESET}")
+    "run scripts/setup/install_deps.py ${TRELVAND_PRESET}")
 endif()
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR
    OR NOT TRELVAND_FALLBACK_EMULATOR)

@@ -19,7 +19,7 @@ standard handles of its own (Wine's start command in a terminal), the
 program writes into that console; started with no console at all, it shows
 the text in a message box, read by EXE (a Windows program that prints the
 texts of a window and its controls) in the same Wine prefix. Runs inside
-an X server with a window manager (scripts/with-x-server), which only the
+an X server with a window manager (scripts/runners/with_x_server.sh), which only the
 window's and the boxes' cases use; every check that fails is reported, and
 the exit code is 1 if any did.
 """
@@ -337,7 +337,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
-        print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
+        print("needs an X server: run it under scripts/runners/with_x_server.sh", file=sys.stderr)
         return 2
     return CommandLineTest(emulator, args[0], args[1], under_wine, window_texts).run()
 

@@ -33,7 +33,7 @@ to within the difference of the two borders (WINE_FRAME_TOLERANCE); the
 icon and class checks, which are the X desktop's, are left out. A
 PICTURE_DUMP that is a .ppm file is the picture itself. Runs inside an X
 server with a window manager
-(scripts/with-x-server); every check that fails is reported, and the exit
+(scripts/runners/with_x_server.sh); every check that fails is reported, and the exit
 code is 1 if any did.
 """
 
@@ -711,7 +711,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
-        print("needs an X server: run it under scripts/with-x-server", file=sys.stderr)
+        print("needs an X server: run it under scripts/runners/with_x_server.sh", file=sys.stderr)
         return 2
     return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
                       desktop_entry, with_accessibility, scheme, under_wine,

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the bill of materials of a release file: valid CycloneDX (1.5 or
 later) by CycloneDX's own validator (validate_sbom.mjs, the npm packages of
-this folder's package.json, installed by scripts/install-deps), and what it
+this folder's package.json, installed by scripts/setup/install_deps.py), and what it
 says about the file:
 
   - it names the file by its SHA-256;

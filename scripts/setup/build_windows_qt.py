@@ -2,7 +2,7 @@
 # Builds the Qt for 64-bit Windows that the Windows program and its tests
 # link against, from Debian's own source of the release's Qt (Debian 13's
 # Qt 6.8, the Windows build being made on that release alone: see
-# scripts/on-build-release), with its MinGW-w64 cross compiler and its
+# scripts/setup/on_build_release.py), with its MinGW-w64 cross compiler and its
 # moc, uic and rcc. Only
 # what the program and its tests use is built: Core, Gui, Widgets, Test,
 # the windows and offscreen platform plugins (the Fusion style is part of
@@ -16,14 +16,14 @@
 # A finished directory packs into one file, qt-FULLVERSION-mingw64-KEY.tar.xz
 # (FULLVERSION the source package's, e.g. 6.8.2+dfsg-9+deb13u2), which another
 # machine unpacks instead of building.
-#   scripts/build-windows-qt              when missing, unpack the packed file
+#   scripts/setup/build_windows_qt.py              when missing, unpack the packed file
 #                                         of this key from the packed folder,
 #                                         or else build; link, print the path
-#   scripts/build-windows-qt --pack DIR|FILE
+#   scripts/setup/build_windows_qt.py --pack DIR|FILE
 #                                         the same, then pack the directory
 #                                         into DIR/qt-...-KEY.tar.xz (or into
 #                                         FILE); prints the file's path
-#   scripts/build-windows-qt --unpack FILE
+#   scripts/setup/build_windows_qt.py --unpack FILE
 #                                         unpack FILE into the cache (refused
 #                                         unless it holds this key), link,
 #                                         print the path
@@ -31,8 +31,8 @@
 # TRELVAND_PACKED_QT_DIR (default ../shared/cache beside the clone) the
 # packed folder, JOBS (default all processors) the build's jobs.
 # The packed file is a tar archive compressed by xz (multithreaded both
-# ways), which dpkg-dev, and so scripts/install-deps, brings to every
-# machine. scripts/install-deps windows has installed the compilers and
+# ways), which dpkg-dev, and so scripts/setup/install_deps.py, brings to every
+# machine. scripts/setup/install_deps.py windows has installed the compilers and
 # given apt Debian's sources.
 set -euo pipefail
 usage() {
@@ -46,11 +46,11 @@ case "${1:-}" in
   --pack | --unpack) [[ $# -eq 2 && -n "$2" ]] || usage; mode=${1#--}; target=$2 ;;
   *) usage ;;
 esac
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${TRELVAND_CACHE:-/var/cache/trelvand}
 packed_dir=${TRELVAND_PACKED_QT_DIR:-$source_dir/../shared/cache}
 jobs=${JOBS:-$(nproc)}
-# Inside a throw-away root of scripts/in-debian-root, a packed file is kept
+# Inside a throw-away root of scripts/setup/in_debian_root.py, a packed file is kept
 # only in one of the folders it keeps.
 if [[ $mode == pack && -v TRELVAND_KEPT_PATHS ]]; then
   packed_target=$(realpath -m "$target")
@@ -85,7 +85,7 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 # Fusion). The third-party libraries are Qt's bundled ones. The release
 # build is optimized for size. Qt's own bill of materials (sbom/, SPDX)
 # names the third-party code registered with each target it built, which
-# scripts/qt-attributions reads.
+# scripts/setup/qt_attributions.py reads.
 configure=(
   -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
   -DBUILD_SHARED_LIBS=ON -DQT_GENERATE_SBOM=ON
@@ -159,7 +159,7 @@ configure=(
 )
 
 # Installs the built Qt into the prefix, with what the prefix holds besides
-# Qt's own files; the function's text and scripts/qt-attributions are part
+# Qt's own files; the function's text and scripts/setup/qt_attributions.py are part
 # of the key, so that a prefix laid out otherwise is another directory.
 # Stripped: the DLLs lose their symbol tables (a release build has no
 # debugging information to lose), half their size. The packages ship them
@@ -168,7 +168,7 @@ configure=(
 # of the source package (which names every bundled library's licence too),
 # and where the source comes from and how it was built.
 # attributions/: Qt's attribution files of the third-party code that each
-# DLL holds (scripts/qt-attributions), which the bill of materials reads.
+# DLL holds (scripts/setup/qt_attributions.py), which the bill of materials reads.
 install_prefix() {
   rm -rf "$prefix"
   cmake --install "$work/build" --strip >"$work/install.log" 2>&1 || {
@@ -186,12 +186,12 @@ install_prefix() {
     echo "Built with CMake and these configure options:"
     printf '  %s\n' "${configure[@]}"
   } >"$prefix/licenses/BUILD-OPTIONS.txt"
-  "$source_dir/scripts/qt-attributions" "$work/src" "$work/build" "$prefix"
+  "$source_dir/scripts/setup/qt_attributions.py" "$work/src" "$work/build" "$prefix"
 }
 key=$({
   printf '%s\n' "$version" "${configure[@]}"
   declare -f install_prefix
-  cat "$source_dir/scripts/qt-attributions"
+  cat "$source_dir/scripts/setup/qt_attributions.py"
 } | sha256sum | cut -c1-12)
 name=qt-${version%%+*}-mingw64-$key
 prefix=$cache/$name

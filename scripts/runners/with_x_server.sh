@@ -2,7 +2,7 @@
 # Runs a command inside a private Xvfb server with the openbox window
 # manager, then stops both, and exits with the command's exit code. The
 # command sees DISPLAY and XDG_RUNTIME_DIR.
-#   scripts/with-x-server [--no-wm] command args...
+#   scripts/runners/with_x_server.sh [--no-wm] command args...
 set -euo pipefail
 wm=1
 if [[ "${1:-}" == "--no-wm" ]]; then wm=0; shift; fi

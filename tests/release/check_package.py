@@ -4,27 +4,27 @@
 # program file and that file's architecture, the desktop entry
 # (desktop-file-validate), the AppStream metainfo (appstreamcli, pedantic,
 # no network), that entry, metainfo, icon and version fit together; that
-# every binary carries Debian's hardening (scripts/check-hardening); then,
-# with BUILD_DIR, its bill of materials (scripts/make-sbom, checked by
+# every binary carries Debian's hardening (tests/release/check_hardening.py); then,
+# with BUILD_DIR, its bill of materials (scripts/release/make_sbom.py, checked by
 # tests/release/check_sbom.py) and the end-to-end window test of the program extracted from
 # the package, started by its command, with the package's icons and desktop
 # entry (through qemu-user for an arm64 or armhf package).
-#   scripts/check-package [--install] PACKAGE.deb [BUILD_DIR]
+#   tests/release/check_package.py [--install] PACKAGE.deb [BUILD_DIR]
 # --install, for a system made to be thrown away (a root of
-# scripts/in-debian-root): installs the package with apt first, from
+# scripts/setup/in_debian_root.py): installs the package with apt first, from
 # nothing but the release's own packages, then what the checks need
-# (scripts/install-deps --check-package); the end-to-end test then runs the
+# (scripts/setup/install_deps.py --check-package); the end-to-end test then runs the
 # installed program, with the installed icons and desktop entry.
 set -euo pipefail
 install=
 if [[ "${1:-}" == --install ]]; then install=1; shift; fi
 if [[ $# -lt 1 || $# -gt 2 ]]; then
-  echo "usage: scripts/check-package [--install] PACKAGE.deb [BUILD_DIR]" >&2
+  echo "usage: tests/release/check_package.py [--install] PACKAGE.deb [BUILD_DIR]" >&2
   exit 2
 fi
 deb=$(realpath "$1")
 build=${2:+$(realpath "$2")}
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 root=$(mktemp -d /tmp/trelvand-package.XXXXXX)
 # shellcheck disable=SC2317  # run by the EXIT trap
@@ -55,7 +55,7 @@ if [[ -n "$install" ]]; then
   fi
   # The installed files are the package's.
   dpkg --verify "$(dpkg-deb -f "$deb" Package)" || fail "dpkg --verify: installed files differ from the package's"
-  "$source_dir/scripts/install-deps" --check-package
+  "$source_dir/scripts/setup/install_deps.py" --check-package
 fi
 
 step lintian
@@ -102,7 +102,7 @@ fi
 # is checked where the package is built).
 if [[ -z "$install" ]]; then
   step "hardening of every program and library"
-  "$source_dir/scripts/check-hardening" --deb-arch "$arch" "$root" ||
+  "$source_dir/tests/release/check_hardening.py" --deb-arch "$arch" "$root" ||
     fail "a binary of the package lacks the hardening of Debian's packages"
 fi
 
@@ -168,7 +168,7 @@ if [[ -n "$build" ]]; then
   if [[ -z "$install" ]]; then
     step "bill of materials"
     # shellcheck disable=SC2015  # either failing is the step's failure
-    "$source_dir/scripts/make-sbom" "$deb" "$build" "$root.cdx.json" &&
+    "$source_dir/scripts/release/make_sbom.py" "$deb" "$build" "$root.cdx.json" &&
       "$source_dir/tests/release/check_sbom.py" "$deb" "$root.cdx.json" ||
       fail "the package's bill of materials is missing or wrong"
   fi
@@ -180,7 +180,7 @@ if [[ -n "$build" ]]; then
   # With the accessibility tree, as in the build's own end-to-end test.
   options=(--accessibility)
   for word in "${emulator[@]}"; do options+=("--emulator=$word"); done
-  (cd "$root" && "$source_dir/scripts/with-x-server" /usr/bin/python3 \
+  (cd "$root" && "$source_dir/scripts/runners/with_x_server.sh" /usr/bin/python3 \
       "$source_dir/tests/e2e/window_test.py" "${options[@]}" \
       "--icons=$tree/usr/share/icons/hicolor" \
       "--desktop-entry=${entry:+$tree${entry#"$root"}}" \

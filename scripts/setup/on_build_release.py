@@ -4,17 +4,17 @@
 # made with Debian 13's MinGW-w64 and from its Qt source) is built on that
 # release alone. On a host of that release, or for a preset that names
 # none, the command runs here; on any other host it runs in a root of that
-# release (scripts/in-debian-root), with build/ and the cache of Qt
+# release (scripts/setup/in_debian_root.py), with build/ and the cache of Qt
 # builds and roots kept, and the repository, the npm packages of the
 # checks and the packed Qt folder (../shared/cache), where there are, shown
 # read-only. The paths inside are the host's, so the host reads what the
 # command wrote. The build's parallel levels pass through.
-#   scripts/on-build-release PRESET COMMAND [ARG...]
-#   scripts/on-build-release --here PRESET    exits 0 when PRESET is built
+#   scripts/setup/on_build_release.py PRESET COMMAND [ARG...]
+#   scripts/setup/on_build_release.py --here PRESET    exits 0 when PRESET is built
 #                                             on this host, else 1
 set -euo pipefail
 usage() {
-  echo "usage: scripts/on-build-release [--here] PRESET [COMMAND [ARG...]]" >&2
+  echo "usage: scripts/setup/on_build_release.py [--here] PRESET [COMMAND [ARG...]]" >&2
   exit 2
 }
 here_only=
@@ -22,9 +22,9 @@ if [[ "${1:-}" == --here ]]; then here_only=1; shift; fi
 [[ $# -ge 1 && ( -n $here_only || $# -ge 2 ) ]] || usage
 preset=$1
 shift
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 # CMake reads the preset (and mmdebstrap makes the roots).
-command -v cmake >/dev/null || "$source_dir/scripts/install-deps" --debian-root >&2
+command -v cmake >/dev/null || "$source_dir/scripts/setup/install_deps.py" --debian-root >&2
 release=$(cd "$source_dir" && cmake --preset "$preset" -N 2>/dev/null |
   sed -n 's/^  TRELVAND_BUILD_RELEASE\(:[A-Z]*\)\?="\(.*\)"$/\2/p')
 # shellcheck source=/dev/null
@@ -38,7 +38,7 @@ cache=${TRELVAND_CACHE:-/var/cache/trelvand}
 shown=(--keep=build "--keep=$cache")
 packed=${TRELVAND_PACKED_QT_DIR:-$source_dir/../shared/cache}
 [[ ! -d "$packed" ]] || shown+=("--with=$packed")
-# The repository, for a command that clones it (scripts/check-reproducible),
+# The repository, for a command that clones it (scripts/release/check_reproducible.py),
 # and the npm packages of the checks when the host has installed them.
 [[ ! -d "$source_dir/.git" ]] || shown+=(--with=.git)
 [[ ! -f "$source_dir/tests/release/node_modules/.package-lock.json" ]] ||
@@ -47,5 +47,5 @@ levels=()
 for level in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL JOBS; do
   [[ -z "${!level:-}" ]] || levels+=("$level=${!level}")
 done
-exec "$source_dir/scripts/in-debian-root" "${shown[@]}" "$release" \
+exec "$source_dir/scripts/setup/in_debian_root.py" "${shown[@]}" "$release" \
   env TRELVAND_CACHE="$cache" TRELVAND_PACKED_QT_DIR="$packed" "${levels[@]}" "$@"

@@ -11,7 +11,7 @@ ships or needs, each with its version, its licence and where its source is.
   the Windows installer    the program; the Qt modules it ships, from the
   or zip (.exe, .zip)      Qt build that BUILD_DIR used; the third-party
                            copies built into them, as the qt_attribution.json
-                           files that scripts/build-windows-qt put into that
+                           files that scripts/setup/build_windows_qt.py put into that
                            Qt's prefix (attributions/) record them; the
                            MinGW-w64 run-time DLLs (those of
                            packaging/mingw-runtime-dlls.txt) and the DejaVu
@@ -43,7 +43,7 @@ import urllib.parse
 import zipfile
 from datetime import datetime, timezone
 
-SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Qt's modules in the Windows package, by file (as the program's folder and
 # the prefix's attributions/ name them).
@@ -281,7 +281,7 @@ def windows_components(package, build):
             "externalReferences": [
                 {"type": "distribution", "url": qt_source,
                  "comment": f"qtbase {qt_version}, Debian's source package qt6-base, built "
-                            "for Windows by scripts/build-windows-qt"},
+                            "for Windows by scripts/setup/build_windows_qt.py"},
                 {"type": "website", "url": "https://www.qt.io/"}],
             "properties": [{"name": "trelvand:file", "value": file_name}],
         })
@@ -537,7 +537,7 @@ def main():
                 "%Y-%m-%dT%H:%M:%SZ"),
             "tools": {"components": [{"type": "application", "name": "make-sbom",
                                       "version": version,
-                                      "description": "scripts/make-sbom of Trelvand"}]},
+                                      "description": "scripts/release/make_sbom.py of Trelvand"}]},
             "component": {
                 "type": "file", "bom-ref": f"package:{name}", "name": name,
                 "version": version,

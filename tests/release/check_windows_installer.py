@@ -11,25 +11,25 @@
 # the run-time DLLs of packaging/mingw-runtime-dlls.txt, the licences) and
 # that every DLL any of them imports is either installed beside it or part
 # of Windows; the hardening of every program and DLL, the installer's own
-# too (scripts/check-hardening); the program's subsystem, icon and version
+# too (tests/release/check_hardening.py); the program's subsystem, icon and version
 # resources; the Start-menu entry; the entry in "Apps & features" with
 # version and publisher; the end-to-end window test against the installed
 # program, with nothing of the build on its path; then a silent uninstall
 # (/S, the mode found by the uninstaller itself), after which no file,
 # folder, entry or key is left that was not there before the install. The
 # portable zip must hold the same files as the installed folder; the bills
-# of materials of both packages (scripts/make-sbom) must pass
+# of materials of both packages (scripts/release/make_sbom.py) must pass
 # tests/release/check_sbom.py.
-#   scripts/check-windows-installer INSTALLER.exe PORTABLE.zip BUILD_DIR
+#   tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR
 set -euo pipefail
 if [[ $# -ne 3 ]]; then
-  echo "usage: scripts/check-windows-installer INSTALLER.exe PORTABLE.zip BUILD_DIR" >&2
+  echo "usage: tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR" >&2
   exit 2
 fi
 installer=$(realpath "$1")
 portable=$(realpath "$2")
 build=$(realpath "$3")
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 # The MinGW-w64 run-time DLLs that the program's folder holds beside Qt's.
 mapfile -t runtime_dlls < <(grep '^[^#]' "$source_dir/packaging/mingw-runtime-dlls.txt")
@@ -49,7 +49,7 @@ fail() {
   echo "FAIL  $*"
   failures=$((failures + 1))
 }
-wine() { "$source_dir/scripts/with-wine" --installed "$@"; }
+wine() { "$source_dir/scripts/runners/with_wine.sh" --installed "$@"; }
 # A registry value as `reg query` prints it, or nothing.
 registry_value() {
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
@@ -71,7 +71,7 @@ traces() {
 step "Wine prefix"
 wine wineboot --init >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver -w
-"$source_dir/scripts/check-hardening" "$installer" ||
+"$source_dir/tests/release/check_hardening.py" "$installer" ||
   fail "the installer lacks the hardening of the programs it installs"
 # The installer asks for administrator rights only where there are some
 # ("highest"), so that a user without them can install for himself.
@@ -82,7 +82,7 @@ echo "installer manifest: $manifest"
 # The picture as the build's program paints it, for the window test's
 # comparison (made before the traces are taken: its run leaves its Qt
 # variables in the prefix).
-(cd "$work" && "$source_dir/scripts/with-wine" \
+(cd "$work" && "$source_dir/scripts/runners/with_wine.sh" \
     "$build/tests/e2e/dump_background_picture.exe" "$work/picture.ppm") ||
   fail "the picture dump failed"
 traces >"$work/traces-before"
@@ -94,7 +94,7 @@ unzip -q "$portable" -d "$work/zip"
 step "bills of materials"
 for package in "$installer" "$portable"; do
   # shellcheck disable=SC2015  # either failing is the step's failure
-  "$source_dir/scripts/make-sbom" "$package" "$build" "$work/$(basename "$package").cdx.json" &&
+  "$source_dir/scripts/release/make_sbom.py" "$package" "$build" "$work/$(basename "$package").cdx.json" &&
     "$source_dir/tests/release/check_sbom.py" "$package" "$work/$(basename "$package").cdx.json" ||
     fail "the bill of materials of $(basename "$package") is missing or wrong"
 done
@@ -152,7 +152,7 @@ check_mode() {
     fail "Trelvand.exe's version resource does not name version $version"
 
   step "$mode: hardening of every program and DLL"
-  "$source_dir/scripts/check-hardening" "$folder" ||
+  "$source_dir/tests/release/check_hardening.py" "$folder" ||
     fail "$mode: an installed program or DLL lacks ASLR, DEP or the DLL search order"
 
   step "$mode: every imported DLL is installed or part of Windows"
@@ -177,9 +177,9 @@ check_mode() {
   [[ "$publisher" == "The Trelvand developers" ]] || fail "$mode: Apps & features shows publisher '$publisher'"
 
   step "$mode: end-to-end window test of the installed program"
-  (cd "$work" && "$source_dir/scripts/with-x-server" /usr/bin/python3 \
+  (cd "$work" && "$source_dir/scripts/runners/with_x_server.sh" /usr/bin/python3 \
       "$source_dir/tests/e2e/window_test.py" --wine \
-      "--emulator=$source_dir/scripts/with-wine" --emulator=--installed \
+      "--emulator=$source_dir/scripts/runners/with_wine.sh" --emulator=--installed \
       "$program" "$work/picture.ppm") ||
     fail "$mode: the end-to-end window test failed on the installed program"
 

@@ -6,16 +6,16 @@
 # without the compiler cache, so that every object is compiled twice. Names
 # every release file that differs and, for a Debian package or a zip, every
 # file in it whose bytes, mode or time differ (diffoscope A B shows why).
-#   scripts/check-reproducible [PRESET...]
+#   scripts/release/check_reproducible.py [PRESET...]
 # PRESET is the build of the packages: release (the amd64 Debian package,
 # the default), aarch64 (arm64), armhf, windows (the installer and the
 # zip), web (the web page's zip). Each is set up as its make verb sets it
-# up (scripts/install-deps PRESET); a preset built on another Debian
+# up (scripts/setup/install_deps.py PRESET); a preset built on another Debian
 # release alone (windows, web) is checked there, by this script run in a
-# root of that release (scripts/on-build-release). JOBS (default 4) builds
+# root of that release (scripts/setup/on_build_release.py). JOBS (default 4) builds
 # in parallel; KEEP=1 keeps the folders of both builds.
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${JOBS:-4}
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(release)
@@ -31,10 +31,10 @@ done
 here=()
 elsewhere_failures=0
 for preset in "${presets[@]}"; do
-  if "$source_dir/scripts/on-build-release" --here "$preset"; then
+  if "$source_dir/scripts/setup/on_build_release.py" --here "$preset"; then
     here+=("$preset")
   else
-    "$source_dir/scripts/on-build-release" "$preset" "$source_dir/scripts/check-reproducible" \
+    "$source_dir/scripts/setup/on_build_release.py" "$preset" "$source_dir/scripts/release/check_reproducible.py" \
       "$preset" || elsewhere_failures=$((elsewhere_failures + 1))
   fi
 done
@@ -54,7 +54,7 @@ start=$(date +%s)
 # The set-up of the cross builds, in the source tree; the clones link to
 # the target's Qt files that it keeps in build/.
 for preset in "${presets[@]}"; do
-  "$source_dir/scripts/install-deps" "$preset"
+  "$source_dir/scripts/setup/install_deps.py" "$preset"
 done
 
 # A German locale for the second build, made in a folder of its own.
@@ -83,7 +83,7 @@ build() {
           # The usual umask for the files that cpack writes itself, as make
           # package runs it.
           (umask 022 && cpack --preset "$preset") &&
-          cat "$(scripts/preset-build-dir "$preset")"/packages-*.txt |
+          cat "$(scripts/lib/project.py build-dir "$preset")"/packages-*.txt |
             xargs cp -t "$work/$name") >"$log" 2>&1; then
       tail -30 "$log" >&2
       echo "check-reproducible: build $name of $preset failed (log: $log)" >&2

@@ -5,10 +5,10 @@
 # Debian 12's clang-format, release 14 (package clang-format-14): the
 # layout clang-format gives differs between its releases, so another
 # release would find differences in a tree that this one passes.
-#   scripts/format-check          report the differences; status 1 if any
-#   scripts/format-check --fix    lay the files out instead
+#   scripts/source/format_check.sh          report the differences; status 1 if any
+#   scripts/source/format_check.sh --fix    lay the files out instead
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 clang_format=clang-format-14
 mode=(--dry-run -Werror)
 case "${1:-}" in
@@ -17,7 +17,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--fix]" >&2; exit 2 ;;
 esac
 if ! command -v "$clang_format" >/dev/null; then
-  echo "format-check: $clang_format not found; scripts/install-deps installs it" \
+  echo "format-check: $clang_format not found; scripts/setup/install_deps.py installs it" \
     "(Debian 12's clang-format-14)" >&2
   exit 2
 fi

@@ -3,10 +3,10 @@
 # from Debian's own packages and from the mirror that the host's
 # /etc/apt/sources.list.d/debian.sources names: the X, Wayland and
 # accessibility runs of the tests work inside it as on the host.
-#   scripts/in-debian-root [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]
+#   scripts/setup/in_debian_root.py [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]
 #     RELEASE      a suite or codename of the mirror: trixie, testing, ...
 #     --clean      the bare release (minbase and make) instead of the root
-#                  with every package of scripts/install-deps for the host,
+#                  with every package of scripts/setup/install_deps.py for the host,
 #                  and for each preset built on RELEASE alone (Windows, on
 #                  trixie)
 #     --with=PATH  a file or folder (of this clone when PATH is relative,
@@ -23,9 +23,9 @@
 # would be lost. Exits with the command's exit code.
 #
 # The roots are kept under /var/cache/trelvand (or TRELVAND_CACHE, as for
-# scripts/build-windows-qt), each named by the release and a key of what it
+# scripts/setup/build_windows_qt.py), each named by the release and a key of what it
 # holds: the mmdebstrap line below and, for the full root, the package list
-# of `scripts/install-deps --list` and of `--list PRESET` for each preset
+# of `scripts/setup/install_deps.py --list` and of `--list PRESET` for each preset
 # built on this release alone (so the list has one home), which is
 # installed inside with apt. A change of either makes a new root; a root
 # no run holds any more is then removed.
@@ -34,7 +34,7 @@
 # (servers, buses) outlives it.
 set -euo pipefail
 usage() {
-  echo "usage: scripts/in-debian-root [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]" >&2
+  echo "usage: scripts/setup/in_debian_root.py [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]" >&2
   exit 2
 }
 clean=
@@ -51,7 +51,7 @@ done
 [[ $# -ge 2 ]] || usage
 release=$1
 shift
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${TRELVAND_CACHE:-/var/cache/trelvand}
 # The packages of the full root: the host's, and those of each preset
 # built on this release alone (its TRELVAND_BUILD_RELEASE; the Windows
@@ -60,11 +60,11 @@ full_root_packages() {
   local preset presets
   presets=$(cd "$source_dir" && cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p')
   {
-    "$source_dir/scripts/install-deps" --list
+    "$source_dir/scripts/setup/install_deps.py" --list
     for preset in $presets; do
       if (cd "$source_dir" && cmake --preset "$preset" -N 2>/dev/null) |
           grep -qx "  TRELVAND_BUILD_RELEASE=\"$release\""; then
-        "$source_dir/scripts/install-deps" --list "$preset"
+        "$source_dir/scripts/setup/install_deps.py" --list "$preset"
       fi
     done
   } | awk '!seen[$0]++'
@@ -76,7 +76,7 @@ archives=$cache/debian-$release-archives
 if [[ $(id -u) -ne 0 ]]; then
   exec sudo "$0" ${clean:+--clean} "${shown[@]}" "$release" "$@"
 fi
-{ command -v mmdebstrap && command -v cmake; } >/dev/null || "$source_dir/scripts/install-deps" --debian-root
+{ command -v mmdebstrap && command -v cmake; } >/dev/null || "$source_dir/scripts/setup/install_deps.py" --debian-root
 
 # The mirror: the URI of the host's entry for its own release.
 # shellcheck source=/dev/null
@@ -185,7 +185,7 @@ in_namespace() {
 }
 
 # Makes the root: the bare release, and unless --clean, every package of
-# the list of scripts/install-deps installed inside it.
+# the list of scripts/setup/install_deps.py installed inside it.
 make_root() {
   local work=$root.new
   rm -rf "$work"

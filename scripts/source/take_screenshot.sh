@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the running window under Xvfb and openbox, frame
-# included, for the README: scripts/take-screenshot PROGRAM OUTPUT.png
+# included, for the README: scripts/source/take_screenshot.sh PROGRAM OUTPUT.png
 # The picture shows the window as it starts: focused, with "50" selected.
 set -euo pipefail
 program=$(realpath "${1:?program}")
 output=$(realpath -m "${2:?output png}")
 here=$(dirname "$(realpath "$0")")
 # shellcheck disable=SC2016  # the script runs inside the X server
-exec "$here/with-x-server" bash -c '
+exec "$here/../runners/with_x_server.sh" bash -c '
   set -euo pipefail
   "$0" & pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT

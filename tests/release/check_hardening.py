@@ -11,7 +11,7 @@
 #     (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT); and the program
 #     Trelvand.exe restricts where DLLs are loaded from
 #     (SetDefaultDllDirectories among its imports).
-#   scripts/check-hardening [--deb-arch ARCH] FILE_OR_FOLDER...
+#   tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER...
 # ARCH (amd64, arm64, armhf) is the Debian architecture of the ELF files;
 # the host's by default.
 set -euo pipefail
@@ -21,7 +21,7 @@ if [[ "${1:-}" == "--deb-arch" ]]; then
   shift 2
 fi
 if [[ $# -eq 0 ]]; then
-  echo "usage: scripts/check-hardening [--deb-arch ARCH] FILE_OR_FOLDER..." >&2
+  echo "usage: tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER..." >&2
   exit 2
 fi
 

@@ -3,10 +3,10 @@
 # crash, hang or sanitizer report fails the run. The corpus folder is made
 # when missing and seeded from SEEDS_DIR when one is given. The fuzz tests
 # of the fuzz preset run it (make fuzz).
-#   scripts/run-fuzzer PROGRAM CORPUS_DIR MAX_LEN [SEEDS_DIR]
+#   scripts/runners/run_fuzzer.sh PROGRAM CORPUS_DIR MAX_LEN [SEEDS_DIR]
 set -euo pipefail
 if [[ $# -lt 3 || $# -gt 4 ]]; then
-  echo "usage: scripts/run-fuzzer PROGRAM CORPUS_DIR MAX_LEN [SEEDS_DIR]" >&2
+  echo "usage: scripts/runners/run_fuzzer.sh PROGRAM CORPUS_DIR MAX_LEN [SEEDS_DIR]" >&2
   exit 2
 fi
 program=$1 corpus=$2 max_len=$3 seeds=${4:-}

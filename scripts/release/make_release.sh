@@ -2,19 +2,19 @@
 # Makes the release into build/dist: every release file (the Debian
 # packages for amd64, arm64 and armhf, the Windows installer and zip, the
 # web page's zip), a bill of materials for each (FILE.cdx.json, CycloneDX
-# 1.5: scripts/make-sbom), and SHA256SUMS over all of them, in the form
+# 1.5: scripts/release/make_sbom.py), and SHA256SUMS over all of them, in the form
 # `sha256sum -c` reads; then checks the folder as a user would: sha256sum
 # -c, and each bill with CycloneDX's validator and against its package
 # (tests/release/check_sbom.py).
-#   scripts/make-release [PRESET...]
+#   scripts/release/make_release.sh [PRESET...]
 # PRESET is a build of packages: release (amd64), aarch64, armhf, windows,
 # web (all five by default); each is set up and built by its make verb
 # (make package, make package-aarch64, ...) in its build folder
-# (scripts/preset-build-dir: build/PRESET, build/wasm for web), and each
-# bill made where its preset is built (scripts/on-build-release: the
+# (scripts/lib/project.py build-dir: build/PRESET, build/wasm for web), and each
+# bill made where its preset is built (scripts/setup/on_build_release.py: the
 # Windows and web ones on Debian 13, whose packages those builds took).
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(release aarch64 armhf windows web)
 dist=$source_dir/build/dist
@@ -30,7 +30,7 @@ for preset in "${presets[@]}"; do
     *) echo "make-release: unknown preset '$preset' (release, aarch64, armhf, windows, web)" >&2
        exit 2 ;;
   esac
-  build_dir[$preset]=$(scripts/preset-build-dir "$preset")
+  build_dir[$preset]=$(scripts/lib/project.py build-dir "$preset")
   echo "make-release: building $preset" >&2
   make "$verb" >"build/release-$preset.log" 2>&1 || {
     tail -30 "build/release-$preset.log" >&2
@@ -45,7 +45,7 @@ done
 cd "$dist"
 mapfile -t packages < <(printf '%s\n' "${!built_by[@]}" | LC_ALL=C sort)
 for package in "${packages[@]}"; do
-  "$source_dir/scripts/on-build-release" "${built_by[$package]}" "$source_dir/scripts/make-sbom" \
+  "$source_dir/scripts/setup/on_build_release.py" "${built_by[$package]}" "$source_dir/scripts/release/make_sbom.py" \
     "$dist/$package" "${build_dir[${built_by[$package]}]}" "$dist/$package.cdx.json"
 done
 # shellcheck disable=SC2046  # the file names hold no blanks

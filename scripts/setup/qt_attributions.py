@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Installs into a Qt prefix Qt's own attribution files (qt_attribution.json)
 of the third-party code that each of its DLLs and plugins holds, as
-scripts/build-windows-qt built them:
+scripts/setup/build_windows_qt.py built them:
 
     qt-attributions SOURCE BUILD PREFIX
 

@@ -8,7 +8,7 @@
 # in one private X server (Xvfb with openbox), the three programs taking
 # turns in a rotating order.
 #
-#   bench/startup-bench BUILD_DIR [STARTS]     (STARTS defaults to 21)
+#   bench/startup_bench.sh BUILD_DIR [STARTS]     (STARTS defaults to 21)
 #
 # On a shared machine each start varies by a tenth or more, and even over a
 # couple of dozen starts a ratio still moves by a few hundredths from one
@@ -47,7 +47,7 @@ floor=(100 300 FFFFFF "$work/same_widgets_window")
 empty=(100 300 EFEFEF "$work/empty_window")
 
 # shellcheck disable=SC2016  # the script runs inside the X server
-"$here/../scripts/with-x-server" bash -c '
+"$here/../scripts/runners/with_x_server.sh" bash -c '
   set -euo pipefail
   timer=$1 starts=$2 out=$3
   shift 3

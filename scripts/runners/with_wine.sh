@@ -10,16 +10,16 @@
 # installed program has to find all it needs in its own folder. With
 # TRELVAND_WINE_APPS=dark the prefix's user has chosen dark apps, as
 # Windows' colour setting records it.
-#   scripts/with-wine [--installed] PROGRAM.exe ARGS...
+#   scripts/runners/with_wine.sh [--installed] PROGRAM.exe ARGS...
 # ctest runs every test program of the Windows build through it.
 set -euo pipefail
 installed=0
 if [[ "${1:-}" == "--installed" ]]; then installed=1; shift; fi
 if [[ $# -lt 1 ]]; then
-  echo "usage: scripts/with-wine [--installed] PROGRAM.exe ARGS..." >&2
+  echo "usage: scripts/runners/with_wine.sh [--installed] PROGRAM.exe ARGS..." >&2
   exit 2
 fi
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No offer to install Wine's Mono or Gecko into the prefix.

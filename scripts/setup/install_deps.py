@@ -3,11 +3,11 @@
 # with a configure preset of CMakePresets.json needs. Idempotent and
 # non-interactive; does nothing but a quick check when everything is
 # already there. Uses sudo when not run as root.
-#   scripts/install-deps            the host's build, tests and tools (the
+#   scripts/setup/install_deps.py            the host's build, tests and tools (the
 #                                   presets release, asan and fuzz)
-#   scripts/install-deps run        only what building and running the
+#   scripts/setup/install_deps.py run        only what building and running the
 #                                   program needs (make run)
-#   scripts/install-deps PRESET     and, for a cross preset, what its target
+#   scripts/setup/install_deps.py PRESET     and, for a cross preset, what its target
 #                                   needs: the target's GNU triple is the
 #                                   preset's TRELVAND_TARGET, its Debian
 #                                   architecture what dpkg-architecture says
@@ -16,28 +16,28 @@
 #                                   target with the window, one with the
 #                                   numeric core alone, Windows, the web
 #                                   page)
-#   scripts/install-deps --check-package
+#   scripts/setup/install_deps.py --check-package
 #                                   only what checking a package built
 #                                   elsewhere needs: its checks and the
 #                                   end-to-end runs, no compiler and no Qt
 #                                   development files
-#   scripts/install-deps --format-check
+#   scripts/setup/install_deps.py --format-check
 #                                   only Debian 12's clang-format, the
 #                                   reference of the sources' layout
-#   scripts/install-deps --lint     only the checkers of the scripts
+#   scripts/setup/install_deps.py --lint     only the checkers of the scripts
 #                                   (shellcheck, pyflakes)
-#   scripts/install-deps --debian-root
+#   scripts/setup/install_deps.py --debian-root
 #                                   only mmdebstrap, which makes the other
 #                                   Debian releases' roots of
-#                                   scripts/in-debian-root, and CMake, which
+#                                   scripts/setup/in_debian_root.py, and CMake, which
 #                                   reads the presets for their package list
-#   scripts/install-deps --list [OPTION | PRESET]
+#   scripts/setup/install_deps.py --list [OPTION | PRESET]
 #                                   prints the host packages of that list
 #                                   and those of the preset's target, one a
 #                                   line, and installs nothing (the key of
 #                                   a root made with them)
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 usage() {
   echo "usage: $0 [--list] [PRESET | --check-package | --format-check | --lint | --debian-root]" >&2
   exit 2
@@ -168,9 +168,9 @@ if [[ -z "$only" && -n "${1:-}" ]]; then
   fi
   triple=$(preset_variable TRELVAND_TARGET)
   # A preset built on one Debian release alone is set up there.
-  if [[ -z "$list_only" ]] && ! "$source_dir/scripts/on-build-release" --here "$preset"; then
+  if [[ -z "$list_only" ]] && ! "$source_dir/scripts/setup/on_build_release.py" --here "$preset"; then
     echo "install-deps: the preset $preset is built on Debian" \
-      "$(preset_variable TRELVAND_BUILD_RELEASE) alone; scripts/on-build-release" \
+      "$(preset_variable TRELVAND_BUILD_RELEASE) alone; scripts/setup/on_build_release.py" \
       "$preset COMMAND runs a command there" >&2
     exit 2
   fi
@@ -264,7 +264,7 @@ if [[ $kind == windows ]]; then
     fi
     "${apt[@]}" update -q
   fi
-  "$source_dir/scripts/build-windows-qt" >/dev/null
+  "$source_dir/scripts/setup/build_windows_qt.py" >/dev/null
 fi
 [[ $kind == linux ]] || exit 0
 

@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""What the project's scripts share: where the source tree is, a configure
+preset's variables and build folder as CMake reads them, the host's Debian
+release, the folders that keep Debian roots and Qt builds between runs, a
+build's CMake cache, and the MinGW-w64 run-time DLLs that the Windows
+program ships. A script of scripts/ or tests/release imports it after
+putting this folder on its path; a shell script asks it on its command line:
+
+    scripts/lib/project.py build-dir PRESET      the preset's build folder
+    scripts/lib/project.py runtime-dlls          the run-time DLLs, one a line
+"""
+
+import os
+import re
+import shlex
+import subprocess
+import sys
+from pathlib import Path
+
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+SCRIPTS_DIR = SOURCE_DIR / "scripts"
+# Where the cross toolchain finds the Windows Qt (a link into the cache).
+WINDOWS_QT_LINK = SOURCE_DIR / "build" / "qt-x86_64-w64-mingw32"
+
+
+def fail(script, message, code=1):
+    """Ends the script with its message on standard error."""
+    print(f"{script}: {message}", file=sys.stderr)
+    raise SystemExit(code)
+
+
+def configure_presets():
+    """The names of the configure presets, as cmake --list-presets gives
+    them."""
+    listing = subprocess.run(["cmake", "--list-presets"], cwd=SOURCE_DIR,
+                             capture_output=True, text=True).stdout
+    return re.findall(r'^  "([^"]+)"', listing, re.M)
+
+
+def preset_variables(preset):
+    """A configure preset's cache variables, with what it inherits and its
+    macros expanded: CMake's view mode prints them, then stops at the build
+    tree it has not made (that failure is expected). Empty for a preset
+    that does not exist."""
+    listing = subprocess.run(["cmake", "--preset", preset, "-N"], cwd=SOURCE_DIR,
+                             capture_output=True, text=True).stdout
+    return dict(re.findall(r'^  (\w+)(?::[A-Z]+)?="(.*)"$', listing, re.M))
+
+
+def preset_build_dir(preset):
+    """The build folder of a configure preset: its binaryDir or the one it
+    inherits, with the macros it may hold expanded (build/PRESET for most
+    presets; build/wasm for web, whose site is build/web). None for a
+    preset that names none or does not exist."""
+    import json
+    with open(SOURCE_DIR / "CMakePresets.json", encoding="utf-8") as f:
+        presets = {p["name"]: p for p in json.load(f)["configurePresets"]}
+
+    def binary_dir(name):
+        preset = presets[name]
+        if "binaryDir" in preset:
+            return preset["binaryDir"]
+        parents = preset.get("inherits", [])
+        for parent in [parents] if isinstance(parents, str) else parents:
+            found = binary_dir(parent)
+            if found:
+                return found
+        return None
+
+    folder = binary_dir(preset) if preset in presets else None
+    if not folder:
+        return None
+    for macro, value in (("${sourceDir}", str(SOURCE_DIR)),
+                         ("${sourceParentDir}", str(SOURCE_DIR.parent)),
+                         ("${sourceDirName}", SOURCE_DIR.name),
+                         ("${presetName}", preset)):
+        folder = folder.replace(macro, value)
+    return Path(os.path.normpath(SOURCE_DIR / folder))
+
+
+def host_release():
+    """The fields of the host's /etc/os-release (VERSION_CODENAME,
+    VERSION_ID, PRETTY_NAME, ...), unquoted."""
+    fields = {}
+    with open("/etc/os-release", encoding="utf-8") as f:
+        for line in f:
+            name, equals, value = line.strip().partition("=")
+            if equals:
+                fields[name] = " ".join(shlex.split(value))
+    return fields
+
+
+def build_release(preset):
+    """The Debian release (codename) that a preset is built on alone, its
+    TRELVAND_BUILD_RELEASE; empty for one built anywhere."""
+    return preset_variables(preset).get("TRELVAND_BUILD_RELEASE", "")
+
+
+def built_here(preset):
+    """Whether this host builds the preset: it names no release, or the
+    host's."""
+    release = build_release(preset)
+    return not release or release == host_release().get("VERSION_CODENAME")
+
+
+def cache_dir():
+    """The folder that keeps the Debian roots and the Qt builds between
+    runs (TRELVAND_CACHE)."""
+    return Path(os.environ.get("TRELVAND_CACHE") or "/var/cache/trelvand")
+
+
+def packed_qt_dir():
+    """The folder of packed Qt builds that a machine unpacks instead of
+    building (TRELVAND_PACKED_QT_DIR; ../shared/cache beside the clone)."""
+    return Path(os.environ.get("TRELVAND_PACKED_QT_DIR")
+                or SOURCE_DIR.parent / "shared" / "cache")
+
+
+def cmake_cache(build):
+    """A build's CMake cache, NAME -> value (the type left out)."""
+    values = {}
+    with open(Path(build) / "CMakeCache.txt", encoding="utf-8") as f:
+        for line in f:
+            match = re.match(r"^([A-Za-z0-9_.+-]+):[A-Z]+=(.*)$", line.rstrip("\n"))
+            if match:
+                values[match.group(1)] = match.group(2)
+    return values
+
+
+def runtime_dlls():
+    """The MinGW-w64 run-time DLLs that the Windows program's folder holds
+    beside Qt's (packaging/mingw-runtime-dlls.txt)."""
+    with open(SOURCE_DIR / "packaging" / "mingw-runtime-dlls.txt", encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def main(args):
+    if args[:1] == ["build-dir"] and len(args) == 2:
+        folder = preset_build_dir(args[1])
+        if folder is None:
+            fail("project.py", f"no configure preset '{args[1]}' with a build folder", 2)
+        print(folder)
+    elif args == ["runtime-dlls"]:
+        print("\n".join(runtime_dlls()))
+    else:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
