@@ -3,7 +3,10 @@
 JSON: the package itself (its SHA-256), the program and every component it
 ships or needs, each with its version, its licence and where its source is.
 
-    make-sbom PACKAGE BUILD_DIR OUTPUT
+    make_sbom.py [--check] PACKAGE BUILD_DIR OUTPUT
+
+With --check, the bill is then checked against the file by
+tests/release/check_sbom.py, whose status it exits with.
 
   a Debian package (.deb)  the program, and the Debian packages it depends
                            on (its Depends) in the versions it was built
@@ -43,7 +46,10 @@ import urllib.parse
 import zipfile
 from datetime import datetime, timezone
 
-SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "lib"))
+import project  # noqa: E402
+
+SOURCE_DIR = str(project.SOURCE_DIR)
 
 # Qt's modules in the Windows package, by file (as the program's folder and
 # the prefix's attributions/ name them).
@@ -120,9 +126,7 @@ def changelog_epoch():
 
 
 def debian_release():
-    with open("/etc/os-release", encoding="utf-8") as f:
-        fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
-    return f"debian-{fields.get('VERSION_ID', '').strip(chr(34))}"
+    return f"debian-{project.host_release().get('VERSION_ID', '')}"
 
 
 class DebianPackage:
@@ -253,15 +257,8 @@ def qt_attributions(qt_root, file_name):
     return records
 
 
-def runtime_dlls():
-    """The MinGW-w64 run-time DLLs that the Windows package ships."""
-    with open(os.path.join(SOURCE_DIR, "packaging/mingw-runtime-dlls.txt"),
-              encoding="utf-8") as f:
-        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
-
-
 def windows_components(package, build):
-    cache = read_cache(build)
+    cache = project.cmake_cache(build)
     qt_root = os.path.realpath(os.path.join(cache["Qt6_DIR"], "..", "..", ".."))
     with open(os.path.join(qt_root, "licenses", "BUILD-OPTIONS.txt"), encoding="utf-8") as f:
         qt_version = re.match(r"Qt (\S+),", f.readline()).group(1)
@@ -272,7 +269,7 @@ def windows_components(package, build):
     components = []
     for file_name, name in QT_MODULES.items():
         if file_name not in files:
-            raise SystemExit(f"make-sbom: {package} has no {file_name}")
+            raise SystemExit(f"make_sbom.py: {package} has no {file_name}")
         components.append({
             "type": "library", "bom-ref": f"qt:{file_name}", "name": name,
             "version": qt_upstream, "supplier": {"name": "The Qt Company"},
@@ -286,7 +283,7 @@ def windows_components(package, build):
             "properties": [{"name": "trelvand:file", "value": file_name}],
         })
     if not os.path.isdir(os.path.join(qt_root, "attributions")):
-        raise SystemExit(f"make-sbom: the Qt of {build} ({qt_root}) has no attributions/")
+        raise SystemExit(f"make_sbom.py: the Qt of {build} ({qt_root}) has no attributions/")
     # One component for each copy, however many of the DLLs hold it.
     seen = set()
     for record in (r for file_name in QT_MODULES for r in qt_attributions(qt_root, file_name)):
@@ -317,13 +314,13 @@ def windows_components(package, build):
     # The MinGW-w64 run-time DLLs, as the packages of the cross compiler
     # that the build took them from.
     compiler = cxx_compiler(build)
-    for dll in runtime_dlls():
+    for dll in project.runtime_dlls():
         if dll not in files:
-            raise SystemExit(f"make-sbom: {package} has no {dll}")
+            raise SystemExit(f"make_sbom.py: {package} has no {dll}")
         path = os.path.realpath(run(compiler, f"-print-file-name={dll}"))
         owner = DebianPackage(run("dpkg-query", "-S", path).split(":")[0])
         if owner.source not in RUNTIME_LICENCES:
-            raise SystemExit(f"make-sbom: no licence known for {dll} of {owner.source}")
+            raise SystemExit(f"make_sbom.py: no licence known for {dll} of {owner.source}")
         known = RUNTIME_LICENCES[owner.source]
         text = known.get("licence") or owner.copyright_licence(known["copyright"])
         text = known.get("names", {}).get(text, text)
@@ -374,7 +371,7 @@ def emscripten_version_of(root, folder, record):
         with open(path, encoding="utf-8", errors="replace") as f:
             match = re.search(r"Version (\d+(?:\.\d+)+)", f.read(8192))
     if not match:
-        raise SystemExit(f"make-sbom: no version of {folder} in emscripten's source")
+        raise SystemExit(f"make_sbom.py: no version of {folder} in emscripten's source")
     return match.group(1)
 
 
@@ -394,7 +391,7 @@ def web_module(package, files):
     """The one WebAssembly module of the web page's zip, the program."""
     modules = sorted(name for name in files if name.endswith(".wasm"))
     if len(modules) != 1:
-        raise SystemExit(f"make-sbom: {package} holds {len(modules)} WebAssembly modules, "
+        raise SystemExit(f"make_sbom.py: {package} holds {len(modules)} WebAssembly modules, "
                          "not one")
     return modules[0]
 
@@ -409,7 +406,7 @@ def web_components(package, build):
         emscripten_version = f.read().strip().strip('"')
     link_map = os.path.join(build, "link-maps", os.path.basename(module) + ".linkmap")
     if not os.path.exists(link_map):
-        raise SystemExit(f"make-sbom: no link map {link_map} of {module}")
+        raise SystemExit(f"make_sbom.py: no link map {link_map} of {module}")
     archives = linked_archives(link_map, root)
 
     def component(ref, name, version, stanza, folder, archive_names, extra=None):
@@ -477,7 +474,7 @@ def package_files(package):
     # The installer installs what the zip beside it holds.
     portable = package[:-len(".exe")] + ".zip"
     if not os.path.exists(portable):
-        raise SystemExit(f"make-sbom: no {os.path.basename(portable)} beside {package}")
+        raise SystemExit(f"make_sbom.py: no {os.path.basename(portable)} beside {package}")
     return package_files(portable)
 
 
@@ -489,27 +486,21 @@ def cxx_compiler(build):
             match = re.search(r'^set\(CMAKE_CXX_COMPILER "([^"]+)"\)', f.read(), re.M)
         if match:
             return match.group(1)
-    raise SystemExit(f"make-sbom: no C++ compiler recorded in {build}")
-
-
-def read_cache(build):
-    values = {}
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        for line in f:
-            match = re.match(r"^([A-Za-z0-9_]+):[A-Z]+=(.*)$", line.rstrip("\n"))
-            if match:
-                values[match.group(1)] = match.group(2)
-    return values
+    raise SystemExit(f"make_sbom.py: no C++ compiler recorded in {build}")
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    check = args[:1] == ["--check"]
+    if check:
+        args = args[1:]
+    if len(args) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    package, build, output = sys.argv[1:]
-    version = read_cache(build)["CMAKE_PROJECT_VERSION"]
+    package, build, output = args
+    version = project.cmake_cache(build)["CMAKE_PROJECT_VERSION"]
     epoch = changelog_epoch()
-    if read_cache(build).get("TRELVAND_TARGET", "").endswith("-emscripten"):
+    if project.cmake_cache(build).get("TRELVAND_TARGET", "").endswith("-emscripten"):
         program = program_component(version)
         files = package_files(package)
         program["hashes"] = [{"alg": "SHA-256", "content": files[web_module(package, files)]}]
@@ -523,7 +514,7 @@ def main():
                               "content": package_files(package)["Trelvand.exe"]}]
         components = windows_components(package, build)
     else:
-        print(f"make-sbom: {package} is no release file", file=sys.stderr)
+        print(f"make_sbom.py: {package} is no release file", file=sys.stderr)
         return 2
     name = os.path.basename(package)
     bom = {
@@ -535,7 +526,7 @@ def main():
         "metadata": {
             "timestamp": datetime.fromtimestamp(epoch, timezone.utc).strftime(
                 "%Y-%m-%dT%H:%M:%SZ"),
-            "tools": {"components": [{"type": "application", "name": "make-sbom",
+            "tools": {"components": [{"type": "application", "name": "make_sbom.py",
                                       "version": version,
                                       "description": "scripts/release/make_sbom.py of Trelvand"}]},
             "component": {
@@ -555,6 +546,9 @@ def main():
     with open(output, "w", encoding="utf-8") as f:
         json.dump(bom, f, indent=2, ensure_ascii=False)
         f.write("\n")
+    if check:
+        return subprocess.run([os.path.join(SOURCE_DIR, "tests/release/check_sbom.py"),
+                               package, output]).returncode
     return 0
 
 

@@ -8,12 +8,19 @@ class Checks:
     def __init__(self):
         self.failures = []
 
+    def step(self, title):
+        """Heads the checks that follow."""
+        print(f"== {title}", flush=True)
+
     def check(self, ok, what, detail=""):
         print(("ok    " if ok else "FAIL  ") + what +
               (f"\n        {detail}" if detail and not ok else ""), flush=True)
         if not ok:
             self.failures.append(what)
         return ok
+
+    def fail(self, what, detail=""):
+        return self.check(False, what, detail)
 
     def check_equal(self, actual, expected, what):
         return self.check(actual == expected, what,
