@@ -1,6 +1,6 @@
 # The two quick-start commands and the project's other runs. Each verb
-# installs what its preset needs (scripts/setup/install_deps.py PRESET) and runs a
-# workflow preset of CMakePresets.json, which owns every build: configure,
+# installs what its preset needs (scripts/setup/install_deps.py PRESET) and
+# runs a workflow preset of CMakePresets.json, which owns every build: configure,
 # build, then test or package.
 #   make run    set up and build what the program alone needs (build/run),
 #               and start it

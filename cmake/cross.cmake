@@ -14,11 +14,12 @@
 #                     build/qt-TRIPLE (it cannot be installed beside the
 #                     host's). A preset that builds no window needs no Qt.
 #   CPU-w64-mingw32   Windows: the MinGW-w64 compiler with the posix thread
-#                     model, against the Qt that scripts/setup/build_windows_qt.py
-#                     keeps in a cache and links to build/qt-TRIPLE.
+#                     model, against the Qt that
+#                     scripts/setup/build_windows_qt.py keeps in a cache and
+#                     links to build/qt-TRIPLE.
 #
-# moc, uic and rcc are the host's. scripts/setup/install_deps.py PRESET sets all of
-# this up.
+# moc, uic and rcc are the host's. scripts/setup/install_deps.py PRESET sets
+# all of this up.
 
 set(TRELVAND_TARGET "" CACHE STRING "GNU triple of the cross build's target")
 # try_compile projects read this file again; they need the triple too.

@@ -35,7 +35,7 @@ if [[ $installed -eq 0 ]]; then
   while read -r dll; do
     folder=$(windows_path "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")")")
     [[ ";$WINEPATH;" == *";$folder;"* ]] || WINEPATH+=";$folder"
-  done < <(grep '^[^#]' "$source_dir/packaging/mingw-runtime-dlls.txt")
+  done < <("$source_dir/scripts/lib/project.py" runtime-dlls)
   export WINEPATH
   export QT_PLUGIN_PATH=${QT_PLUGIN_PATH:-$(windows_path "$qt/plugins")}
 else
