@@ -1,51 +1,83 @@
-#!/usr/bin/env bash
-# Runs a command where a preset of CMakePresets.json is built: a preset
-# whose TRELVAND_BUILD_RELEASE names a Debian release (the Windows build,
-# made with Debian 13's MinGW-w64 and from its Qt source) is built on that
-# release alone. On a host of that release, or for a preset that names
-# none, the command runs here; on any other host it runs in a root of that
-# release (scripts/setup/in_debian_root.py), with build/ and the cache of Qt
-# builds and roots kept, and the repository, the npm packages of the
-# checks and the packed Qt folder (../shared/cache), where there are, shown
-# read-only. The paths inside are the host's, so the host reads what the
-# command wrote. The build's parallel levels pass through.
-#   scripts/setup/on_build_release.py PRESET COMMAND [ARG...]
-#   scripts/setup/on_build_release.py --here PRESET    exits 0 when PRESET is built
-#                                             on this host, else 1
-set -euo pipefail
-usage() {
-  echo "usage: scripts/setup/on_build_release.py [--here] PRESET [COMMAND [ARG...]]" >&2
-  exit 2
-}
-here_only=
-if [[ "${1:-}" == --here ]]; then here_only=1; shift; fi
-[[ $# -ge 1 && ( -n $here_only || $# -ge 2 ) ]] || usage
-preset=$1
-shift
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-# CMake reads the preset (and mmdebstrap makes the roots).
-command -v cmake >/dev/null || "$source_dir/scripts/setup/install_deps.py" --debian-root >&2
-release=$(cd "$source_dir" && cmake --preset "$preset" -N 2>/dev/null |
-  sed -n 's/^  TRELVAND_BUILD_RELEASE\(:[A-Z]*\)\?="\(.*\)"$/\2/p')
-# shellcheck source=/dev/null
-if [[ -z "$release" || $release == "$(. /etc/os-release && echo "$VERSION_CODENAME")" ]]; then
-  [[ -n $here_only ]] && exit 0
-  exec "$@"
-fi
-[[ -z $here_only ]] || exit 1
+#!/usr/bin/python3
+"""Runs a command where a preset of CMakePresets.json is built: a preset
+whose TRELVAND_BUILD_RELEASE names a Debian release (the Windows build,
+made with Debian 13's MinGW-w64 and from its Qt source) is built on that
+release alone. On a host of that release, or for a preset that names
+none, the command runs here; on any other host it runs in a root of that
+release (scripts/setup/in_debian_root.py), with build/ and the cache of Qt
+builds and roots kept, and the repository, the npm packages of the checks
+and the packed Qt folder (../shared/cache), where there are, shown
+read-only. The paths inside are the host's, so the host reads what the
+command wrote. The build's parallel levels pass through.
 
-cache=${TRELVAND_CACHE:-/var/cache/trelvand}
-shown=(--keep=build "--keep=$cache")
-packed=${TRELVAND_PACKED_QT_DIR:-$source_dir/../shared/cache}
-[[ ! -d "$packed" ]] || shown+=("--with=$packed")
-# The repository, for a command that clones it (scripts/release/check_reproducible.py),
-# and the npm packages of the checks when the host has installed them.
-[[ ! -d "$source_dir/.git" ]] || shown+=(--with=.git)
-[[ ! -f "$source_dir/tests/release/node_modules/.package-lock.json" ]] ||
-  shown+=(--with=tests/release/node_modules)
-levels=()
-for level in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL JOBS; do
-  [[ -z "${!level:-}" ]] || levels+=("$level=${!level}")
-done
-exec "$source_dir/scripts/setup/in_debian_root.py" "${shown[@]}" "$release" \
-  env TRELVAND_CACHE="$cache" TRELVAND_PACKED_QT_DIR="$packed" "${levels[@]}" "$@"
+  scripts/setup/on_build_release.py PRESET COMMAND [ARG...]
+  scripts/setup/on_build_release.py --here PRESET    exits 0 when PRESET is
+                                                     built on this host,
+                                                     else 1
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "lib"))
+import project  # noqa: E402
+
+SCRIPT = "on_build_release.py"
+# The variables of the build's parallel levels, passed into the root.
+PARALLEL_LEVELS = ["CMAKE_BUILD_PARALLEL_LEVEL", "CTEST_PARALLEL_LEVEL", "JOBS"]
+
+
+def execute(command):
+    """Replaces this process with the command, as a shell's exec does."""
+    try:
+        os.execvp(command[0], command)
+    except OSError as error:
+        project.fail(SCRIPT, f"{command[0]}: {error.strerror}",
+                     127 if isinstance(error, FileNotFoundError) else 126)
+
+
+def main(args):
+    here_only = args[:1] == ["--here"]
+    if here_only:
+        args = args[1:]
+    if not args or (not here_only and len(args) < 2):
+        print("usage: scripts/setup/on_build_release.py [--here] PRESET [COMMAND [ARG...]]",
+              file=sys.stderr)
+        return 2
+    preset, command = args[0], args[1:]
+    # CMake reads the preset (and mmdebstrap makes the roots).
+    if not shutil.which("cmake"):
+        code = subprocess.run([str(project.SCRIPTS_DIR / "setup" / "install_deps.py"),
+                               "--debian-root"], stdout=sys.stderr.fileno()).returncode
+        if code:
+            return code if code > 0 else 128 - code
+    if project.built_here(preset):
+        if here_only:
+            return 0
+        execute(command)
+    if here_only:
+        return 1
+
+    release = project.build_release(preset)
+    cache = project.cache_dir()
+    shown = ["--keep=build", f"--keep={cache}"]
+    packed = project.packed_qt_dir()
+    if packed.is_dir():
+        shown.append(f"--with={packed}")
+    # The repository, for a command that clones it
+    # (scripts/release/check_reproducible.py), and the npm packages of the
+    # checks when the host has installed them.
+    if (project.SOURCE_DIR / ".git").is_dir():
+        shown.append("--with=.git")
+    if (project.SOURCE_DIR / "tests" / "release" / "node_modules" / ".package-lock.json").is_file():
+        shown.append("--with=tests/release/node_modules")
+    levels = [f"{name}={os.environ[name]}" for name in PARALLEL_LEVELS if os.environ.get(name)]
+    execute([str(project.SCRIPTS_DIR / "setup" / "in_debian_root.py")] + shown + [release]
+            + ["env", f"TRELVAND_CACHE={cache}", f"TRELVAND_PACKED_QT_DIR={packed}"]
+            + levels + command)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
