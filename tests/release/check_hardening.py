@@ -1,95 +1,150 @@
-#!/usr/bin/env bash
-# Checks that every program and library given, or found in a folder given,
-# carries the hardening that its platform's packages carry, and fails
-# naming each file that lacks any of it.
-#   Linux (ELF), read by hardening-check (devscripts): each feature that
-#     dpkg-buildflags turns on with hardening=+all for the package's
-#     architecture and that a binary shows: PIE, the stack protector,
-#     fortified libc calls, RELRO and BIND_NOW (and, where dpkg turns on
-#     branch protection for amd64, the CET marks).
-#   Windows (PE), read by objdump: ASLR with 64-bit addresses
-#     (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT); and the program
-#     Trelvand.exe restricts where DLLs are loaded from
-#     (SetDefaultDllDirectories among its imports).
-#   tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER...
-# ARCH (amd64, arm64, armhf) is the Debian architecture of the ELF files;
-# the host's by default.
-set -euo pipefail
-deb_arch=$(dpkg --print-architecture)
-if [[ "${1:-}" == "--deb-arch" ]]; then
-  deb_arch=$2
-  shift 2
-fi
-if [[ $# -eq 0 ]]; then
-  echo "usage: tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER..." >&2
-  exit 2
-fi
+#!/usr/bin/python3
+"""Checks that every program and library given, or found in a folder given,
+carries the hardening that its platform's packages carry, and fails
+naming each file that lacks any of it.
 
-failures=0
-fail() {
-  echo "FAIL  $*"
-  failures=$((failures + 1))
-}
+  Linux (ELF), read by hardening-check (devscripts): each feature that
+    dpkg-buildflags turns on with hardening=+all for the package's
+    architecture and that a binary shows: PIE, the stack protector,
+    fortified libc calls, RELRO and BIND_NOW (and, where dpkg turns on
+    branch protection for amd64, the CET marks).
+  Windows (PE), read by objdump: ASLR with 64-bit addresses
+    (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT); and the program
+    Trelvand.exe restricts where DLLs are loaded from
+    (SetDefaultDllDirectories among its imports).
 
-# hardening-check's options for the features that dpkg-buildflags leaves
-# off for this architecture.
-elf_options=()
-features=$(DEB_HOST_ARCH=$deb_arch DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-  dpkg-buildflags --query-features hardening)
-enabled() {
-  awk -v f="$1" '/^Feature: /{name=$2} /^Enabled: /{if (name == f) print $2}' <<<"$features" |
-    grep -qx yes
-}
-for feature in pie stackprotector fortify relro bindnow; do
-  enabled "$feature" || elf_options+=("--no$feature")
-done
-if ! { enabled branch && [[ $deb_arch == amd64 ]]; }; then
-  elf_options+=(--nocfprotection)
-fi
+    tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER...
 
-check_elf() {
-  local report
-  if report=$(hardening-check "${elf_options[@]}" "$1" 2>&1); then
-    echo "ok    $1 (ELF, hardening-check ${elf_options[*]})"
-  else
-    fail "$1 lacks hardening:"
-    grep -E ': no' <<<"$report" | grep -v '(ignored)' | sed 's/^ */        /'
-  fi
-}
+ARCH (amd64, arm64, armhf) is the Debian architecture of the ELF files;
+the host's by default.
+"""
 
-check_pe() {
-  local headers missing=() flag
-  headers=$(x86_64-w64-mingw32-objdump -p "$1")
-  for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+import os
+import re
+import stat
+import subprocess
+import sys
+
+# The reporting that the end-to-end tests use too: checks.py of this folder
+# is a link to tests/e2e/checks.py.
+from checks import Checks
+
+SCRIPT = "check_hardening.py"
+USAGE = "usage: tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER..."
+
+
+def output(args, **kwargs):
+    """A command's standard output; the script ends with the command's
+    status if it fails."""
+    result = subprocess.run(args, stdout=subprocess.PIPE, text=True, **kwargs)
+    if result.returncode:
+        raise SystemExit(result.returncode)
+    return result.stdout
+
+
+def elf_options(deb_arch):
+    """hardening-check's options for the features that dpkg-buildflags
+    leaves off for this architecture."""
+    features = output(["dpkg-buildflags", "--query-features", "hardening"],
+                      env=dict(os.environ, DEB_HOST_ARCH=deb_arch,
+                               DEB_BUILD_MAINT_OPTIONS="hardening=+all"))
+    enabled = set()
+    name = None
+    for line in features.splitlines():
+        if line.startswith("Feature: "):
+            name = line.split()[1]
+        elif line.startswith("Enabled: ") and line.split()[1:2] == ["yes"]:
+            enabled.add(name)
+    options = [f"--no{feature}" for feature in
+               ("pie", "stackprotector", "fortify", "relro", "bindnow")
+               if feature not in enabled]
+    if not ("branch" in enabled and deb_arch == "amd64"):
+        options.append("--nocfprotection")
+    return options
+
+
+def check_elf(checks, path, options):
+    report = subprocess.run(["hardening-check", *options, path], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    if report.returncode == 0:
+        checks.check(True, f"{path} (ELF, hardening-check {' '.join(options)})")
+    else:
+        lacking = [line.lstrip(" ") for line in report.stdout.splitlines()
+                   if ": no" in line and "(ignored)" not in line]
+        checks.fail(f"{path} lacks hardening:", "\n        ".join(lacking))
+
+
+def check_pe(checks, path):
+    headers = output(["x86_64-w64-mingw32-objdump", "-p", path]).splitlines()
     # objdump lists the DllCharacteristics' flags by name, one a line.
-    grep -qE "^\s+$flag\s*$" <<<"$headers" || missing+=("$flag")
-  done
-  if [[ "$(basename "$1")" == Trelvand.exe ]] &&
-      ! grep -qE '\sSetDefaultDllDirectories$' <<<"$headers"; then
-    missing+=("SetDefaultDllDirectories")
-  fi
-  if [[ ${#missing[@]} -eq 0 ]]; then
-    echo "ok    $1 (PE: DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT)"
-  else
-    fail "$1 lacks ${missing[*]}"
-  fi
-}
+    missing = [flag for flag in ("DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT")
+               if not any(re.fullmatch(rf"\s+{flag}\s*", line) for line in headers)]
+    if (os.path.basename(path) == "Trelvand.exe" and
+            not any(re.search(r"\sSetDefaultDllDirectories$", line) for line in headers)):
+        missing.append("SetDefaultDllDirectories")
+    if missing:
+        checks.fail(f"{path} lacks {' '.join(missing)}")
+    else:
+        checks.check(True, f"{path} (PE: DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT)")
 
-checked=0
-while IFS= read -r -d '' file; do
-  case "$(file -b "$file")" in
-    ELF*) check_elf "$file" ;;
-    PE32*) check_pe "$file" ;;
-    *) continue ;;
-  esac
-  checked=$((checked + 1))
-done < <(find "$@" -type f -print0 | sort -z)
 
-if [[ $checked -eq 0 ]]; then
-  fail "no program or library found in $*"
-fi
-if [[ $failures -ne 0 ]]; then
-  echo "check-hardening: $failures of $checked file(s) lack hardening" >&2
-  exit 1
-fi
-echo "check-hardening: all $checked file(s) hardened"
+def regular_files(paths):
+    """The regular files given or found in the folders given, as find
+    -type f names them (a link is not followed), in byte order."""
+    def regular(path):
+        try:
+            return stat.S_ISREG(os.lstat(path).st_mode)
+        except FileNotFoundError:
+            print(f"{SCRIPT}: {path}: no such file or folder", file=sys.stderr)
+            return False
+
+    found = []
+    for path in paths:
+        if os.path.isdir(path) and not os.path.islink(path):
+            for folder, _, names in os.walk(path):
+                found += [p for p in (os.path.join(folder, n) for n in names) if regular(p)]
+        elif regular(path):
+            found.append(path)
+    return sorted(found, key=os.fsencode)
+
+
+def main(args):
+    sys.stdout.reconfigure(line_buffering=True)
+    deb_arch = None
+    if args[:1] == ["--deb-arch"]:
+        if len(args) < 2:
+            print(USAGE, file=sys.stderr)
+            return 2
+        deb_arch = args[1]
+        args = args[2:]
+    if not args:
+        print(USAGE, file=sys.stderr)
+        return 2
+    if deb_arch is None:
+        deb_arch = output(["dpkg", "--print-architecture"]).strip()
+
+    checks = Checks()
+    options = elf_options(deb_arch)
+    checked = 0
+    for path in regular_files(args):
+        kind = subprocess.run(["file", "-b", path], stdout=subprocess.PIPE, text=True).stdout
+        if kind.startswith("ELF"):
+            check_elf(checks, path, options)
+        elif kind.startswith("PE32"):
+            check_pe(checks, path)
+        else:
+            continue
+        checked += 1
+
+    if checked == 0:
+        checks.fail(f"no program or library found in {' '.join(args)}")
+    if checks.exit_code():
+        print(f"{SCRIPT}: {len(checks.failures)} of {checked} file(s) lack hardening",
+              file=sys.stderr)
+        return 1
+    print(f"{SCRIPT}: all {checked} file(s) hardened")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
