@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks every script of the tree, without changing one: shellcheck over
-# the shell scripts (.sh) and pyflakes over the Python files (.py). A file
-# that git knows with a first line #! and no extension fails the check, so
-# that every script is one that the project's tools find. Status 1 if
-# anything is found.
+# the shell scripts (.sh, and .ci/run, whose name CI fixes) and pyflakes
+# over the Python files (.py). Any other file that git knows with a first
+# line #! and no extension fails the check, so that every script is one
+# that the project's tools find. Status 1 if anything is found.
 #   scripts/source/lint.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,10 +14,10 @@ for tool in shellcheck pyflakes3; do
   fi
 done
 status=0
-mapfile -d '' shell < <(git ls-files -z -- '*.sh')
+mapfile -d '' shell < <(git ls-files -z -- '*.sh' .ci/run)
 mapfile -d '' python < <(git ls-files -z -- '*.py')
 while IFS= read -r -d '' file; do
-  if [[ -f $file && ! -L $file && $(basename "$file") != *.* ]] &&
+  if [[ -f $file && ! -L $file && $(basename "$file") != *.* && $file != .ci/run ]] &&
       [[ $(head -c 2 "$file") == '#!' ]]; then
     echo "lint: $file is a script without an extension (.sh, .py)" >&2
     status=1
