@@ -2,17 +2,19 @@
 # Makes the release into build/dist: every release file (the Debian
 # packages for amd64, arm64 and armhf, the Windows installer and zip, the
 # web page's zip), a bill of materials for each (FILE.cdx.json, CycloneDX
-# 1.5: scripts/release/make_sbom.py), and SHA256SUMS over all of them, in the form
-# `sha256sum -c` reads; then checks the folder as a user would: sha256sum
-# -c, and each bill with CycloneDX's validator and against its package
-# (tests/release/check_sbom.py).
+# 1.5: scripts/release/make_sbom.py), each bill checked as it is made, with
+# CycloneDX's validator and against its package (make_sbom.py --check:
+# tests/release/check_sbom.py), and SHA256SUMS over all of them, in the
+# form `sha256sum -c` reads; then checks the folder as a user would:
+# sha256sum -c.
 #   scripts/release/make_release.sh [PRESET...]
 # PRESET is a build of packages: release (amd64), aarch64, armhf, windows,
 # web (all five by default); each is set up and built by its make verb
 # (make package, make package-aarch64, ...) in its build folder
 # (scripts/lib/project.py build-dir: build/PRESET, build/wasm for web), and each
-# bill made where its preset is built (scripts/setup/on_build_release.py: the
-# Windows and web ones on Debian 13, whose packages those builds took).
+# bill made and checked where its preset is built
+# (scripts/setup/on_build_release.py: the Windows and web ones on Debian 13,
+# whose packages those builds took).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 presets=("$@")
@@ -44,19 +46,18 @@ done
 
 cd "$dist"
 mapfile -t packages < <(printf '%s\n' "${!built_by[@]}" | LC_ALL=C sort)
+failures=0
 for package in "${packages[@]}"; do
-  "$source_dir/scripts/setup/on_build_release.py" "${built_by[$package]}" "$source_dir/scripts/release/make_sbom.py" \
-    "$dist/$package" "${build_dir[${built_by[$package]}]}" "$dist/$package.cdx.json"
+  "$source_dir/scripts/setup/on_build_release.py" "${built_by[$package]}" \
+    "$source_dir/scripts/release/make_sbom.py" --check \
+    "$dist/$package" "${build_dir[${built_by[$package]}]}" "$dist/$package.cdx.json" ||
+    failures=$((failures + 1))
 done
 # shellcheck disable=SC2046  # the file names hold no blanks
 sha256sum $(printf '%s\n' "${packages[@]}" "${packages[@]/%/.cdx.json}" | LC_ALL=C sort) >SHA256SUMS
 
 echo "== sha256sum -c SHA256SUMS"
 sha256sum -c SHA256SUMS
-failures=0
-for package in "${packages[@]}"; do
-  "$source_dir/tests/release/check_sbom.py" "$package" "$package.cdx.json" || failures=$((failures + 1))
-done
 if [[ $failures -ne 0 ]]; then
   echo "make-release: $failures bill(s) of materials failed their checks" >&2
   exit 1
