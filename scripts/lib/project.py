@@ -13,6 +13,7 @@ putting this folder on its path; a shell script asks it on its command line:
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -29,10 +30,22 @@ def fail(script, message, code=1):
     raise SystemExit(code)
 
 
+def cmake():
+    """CMake, which reads the presets: where it is missing, it is installed
+    first (by install_deps.py --debian-root, with mmdebstrap for the roots
+    of other releases)."""
+    if not shutil.which("cmake"):
+        code = subprocess.run([str(SCRIPTS_DIR / "setup" / "install_deps.py"), "--debian-root"],
+                              stdout=sys.stderr.fileno()).returncode
+        if code:
+            fail("project.py", "CMake reads the presets, and it could not be installed")
+    return "cmake"
+
+
 def configure_presets():
     """The names of the configure presets, as cmake --list-presets gives
     them."""
-    listing = subprocess.run(["cmake", "--list-presets"], cwd=SOURCE_DIR,
+    listing = subprocess.run([cmake(), "--list-presets"], cwd=SOURCE_DIR,
                              capture_output=True, text=True).stdout
     return re.findall(r'^  "([^"]+)"', listing, re.M)
 
@@ -42,7 +55,7 @@ def preset_variables(preset):
     macros expanded: CMake's view mode prints them, then stops at the build
     tree it has not made (that failure is expected). Empty for a preset
     that does not exist."""
-    listing = subprocess.run(["cmake", "--preset", preset, "-N"], cwd=SOURCE_DIR,
+    listing = subprocess.run([cmake(), "--preset", preset, "-N"], cwd=SOURCE_DIR,
                              capture_output=True, text=True).stdout
     return dict(re.findall(r'^  (\w+)(?::[A-Z]+)?="(.*)"$', listing, re.M))
 

@@ -17,8 +17,6 @@ command wrote. The build's parallel levels pass through.
 """
 
 import os
-import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "lib"))
@@ -47,12 +45,6 @@ def main(args):
               file=sys.stderr)
         return 2
     preset, command = args[0], args[1:]
-    # CMake reads the preset (and mmdebstrap makes the roots).
-    if not shutil.which("cmake"):
-        code = subprocess.run([str(project.SCRIPTS_DIR / "setup" / "install_deps.py"),
-                               "--debian-root"], stdout=sys.stderr.fileno()).returncode
-        if code:
-            return code if code > 0 else 128 - code
     if project.built_here(preset):
         if here_only:
             return 0
