@@ -1,262 +1,342 @@
-#!/usr/bin/env bash
-# Runs a command in a root of another Debian release, made with mmdebstrap
-# from Debian's own packages and from the mirror that the host's
-# /etc/apt/sources.list.d/debian.sources names: the X, Wayland and
-# accessibility runs of the tests work inside it as on the host.
-#   scripts/setup/in_debian_root.py [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]
-#     RELEASE      a suite or codename of the mirror: trixie, testing, ...
-#     --clean      the bare release (minbase and make) instead of the root
-#                  with every package of scripts/setup/install_deps.py for the host,
-#                  and for each preset built on RELEASE alone (Windows, on
-#                  trixie)
-#     --with=PATH  a file or folder (of this clone when PATH is relative,
-#                  build/ say) shown read-only at the same place inside
-#     --keep=PATH  a folder shown read-write at the same place inside, so
-#                  that what the command writes there stays (made when
-#                  missing)
-# The command runs as root in a copy of this clone (its tracked files and
-# the untracked ones git does not ignore, as they are in the work tree) at
-# the clone's own path, with a clean environment; nothing of the host's
-# builds goes in but what --with and --keep name. The paths a build inside
-# writes are therefore the host's paths too; TRELVAND_KEPT_PATHS names the
-# kept ones (colon-separated), so that a command can refuse to write what
-# would be lost. Exits with the command's exit code.
-#
-# The roots are kept under /var/cache/trelvand (or TRELVAND_CACHE, as for
-# scripts/setup/build_windows_qt.py), each named by the release and a key of what it
-# holds: the mmdebstrap line below and, for the full root, the package list
-# of `scripts/setup/install_deps.py --list` and of `--list PRESET` for each preset
-# built on this release alone (so the list has one home), which is
-# installed inside with apt. A change of either makes a new root; a root
-# no run holds any more is then removed.
-# Every run gets its own overlay over the kept root, thrown away at the end,
-# and its own process and mount namespaces, so that nothing it starts
-# (servers, buses) outlives it.
-set -euo pipefail
-usage() {
-  echo "usage: scripts/setup/in_debian_root.py [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]" >&2
-  exit 2
-}
-clean=
-shown=()
-while [[ $# -gt 0 ]]; do
-  case $1 in
-    --clean) clean=1 ;;
-    --with=?* | --keep=?*) shown+=("$1") ;;
-    -*) usage ;;
-    *) break ;;
-  esac
-  shift
-done
-[[ $# -ge 2 ]] || usage
-release=$1
-shift
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-cache=${TRELVAND_CACHE:-/var/cache/trelvand}
-# The packages of the full root: the host's, and those of each preset
-# built on this release alone (its TRELVAND_BUILD_RELEASE; the Windows
-# build on trixie), one a line.
-full_root_packages() {
-  local preset presets
-  presets=$(cd "$source_dir" && cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p')
-  {
-    "$source_dir/scripts/setup/install_deps.py" --list
-    for preset in $presets; do
-      if (cd "$source_dir" && cmake --preset "$preset" -N 2>/dev/null) |
-          grep -qx "  TRELVAND_BUILD_RELEASE=\"$release\""; then
-        "$source_dir/scripts/setup/install_deps.py" --list "$preset"
-      fi
-    done
-  } | awk '!seen[$0]++'
-}
-# Packages of the cached archives stay for later roots and runs of the
-# release; apt removes outdated ones itself.
-archives=$cache/debian-$release-archives
+#!/usr/bin/python3
+"""Runs a command in a root of another Debian release, made with mmdebstrap
+from Debian's own packages and from the mirror that the host's
+/etc/apt/sources.list.d/debian.sources names: the X, Wayland and
+accessibility runs of the tests work inside it as on the host.
 
-if [[ $(id -u) -ne 0 ]]; then
-  exec sudo "$0" ${clean:+--clean} "${shown[@]}" "$release" "$@"
-fi
-{ command -v mmdebstrap && command -v cmake; } >/dev/null || "$source_dir/scripts/setup/install_deps.py" --debian-root
+    scripts/setup/in_debian_root.py [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]
 
-# The mirror: the URI of the host's entry for its own release.
-# shellcheck source=/dev/null
-host_codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(awk -v suite="$host_codename" '
-  /^$/ { if (deb && uri && has) { print uri; exit } deb = uri = has = 0; next }
-  /^Types:/ { deb = / deb( |$)/ }
-  /^URIs:/ { uri = $2 }
-  /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) has = 1 }
-  END { if (deb && uri && has) print uri }' /etc/apt/sources.list.d/debian.sources | head -n 1)
-if [[ -z "$mirror" ]]; then
-  echo "in-debian-root: /etc/apt/sources.list.d/debian.sources names no mirror of $host_codename" >&2
-  exit 1
-fi
+  RELEASE      a suite or codename of the mirror: trixie, testing, ...
+  --clean      the bare release (minbase, make and python3) instead of the
+               root with every package of scripts/setup/install_deps.py for
+               the host, and for each preset built on RELEASE alone
+               (Windows, on trixie)
+  --with=PATH  a file or folder (of this clone when PATH is relative,
+               build/ say) shown read-only at the same place inside
+  --keep=PATH  a folder shown read-write at the same place inside, so
+               that what the command writes there stays (made when
+               missing)
 
-# The release's bare root. Testing's Release file may have passed its
-# Valid-Until date on a mirror that is a snapshot.
-bootstrap=(mmdebstrap --variant=minbase --include=make --skip=cleanup/apt/lists)
-case $release in
-  testing | unstable | sid | experimental | forky)
-    bootstrap+=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
-esac
-# The release's package archive; the full root knows its sources too (the
-# Windows build takes Qt's from there).
-archive=("deb $mirror $release main")
-[[ -n "$clean" ]] || archive+=("deb-src $mirror $release main")
-recipe="${bootstrap[*]} $release"
-if [[ -z "$clean" ]]; then
-  root_packages=$(full_root_packages)
-  recipe+=" with deb-src"$'\n'$root_packages
-fi
-key=$(sha256sum <<<"$recipe" | cut -c1-16)
-kind=$([[ -n "$clean" ]] && echo clean || echo test)
-root=$cache/debian-$release-$kind-$key
-mkdir -p "$cache" "$archives"
+The command runs as root in a copy of this clone (its tracked files and
+the untracked ones git does not ignore, as they are in the work tree) at
+the clone's own path, with a clean environment; nothing of the host's
+builds goes in but what --with and --keep name. The paths a build inside
+writes are therefore the host's paths too; TRELVAND_KEPT_PATHS names the
+kept ones (colon-separated), so that a command can refuse to write what
+would be lost. Exits with the command's exit code.
 
-# The steps that run in a process and mount namespace of their own (see
-# in_namespace), as functions.
+The roots are kept under /var/cache/trelvand (or TRELVAND_CACHE, as for
+scripts/setup/build_windows_qt.py), each named by the release and a key of
+what it holds: the mmdebstrap line below and, for the full root, the
+package list of `scripts/setup/install_deps.py --list` and of `--list
+PRESET` for each preset built on this release alone (so the list has one
+home), which is installed inside with apt. A change of either makes a new
+root; a root no run holds any more is then removed.
+Every run gets its own overlay over the kept root, thrown away at the end,
+and its own process and mount namespaces, so that nothing it starts
+(servers, buses) outlives it: scripts/setup/in_debian_root_mounts.sh is
+what runs inside them.
+"""
 
-# Mounts what a command inside root $1 needs: its own /proc (of the process
-# namespace), the host's /sys and devices, a /dev/shm of its own, the
-# host's name servers, and the kept package archives $2.
-# shellcheck disable=SC2317  # called through in_namespace
-mount_system() {
-  local r=$1
-  mount -t proc proc "$r/proc"
-  mount --rbind /sys "$r/sys"
-  mount --rbind /dev "$r/dev"
-  mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"
-  rm -f "$r/etc/resolv.conf"
-  touch "$r/etc/resolv.conf"
-  mount --bind /etc/resolv.conf "$r/etc/resolv.conf"
-  # The certificates the host trusts, for npm (NODE_EXTRA_CA_CERTS): where
-  # the host reaches the registry through a proxy with a certificate of its
-  # own, the runs inside trust it as the host does. Read-only, beside the
-  # root's own store, which its packages keep.
-  touch "$r/etc/host-ca-certificates.crt"
-  mount --bind /etc/ssl/certs/ca-certificates.crt "$r/etc/host-ca-certificates.crt"
-  mount -o remount,bind,ro "$r/etc/host-ca-certificates.crt"
-  mkdir -p "$r/var/cache/apt/archives"
-  mount --bind "$2" "$r/var/cache/apt/archives"
-}
+import fcntl
+import glob
+import hashlib
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
 
-# Installs the packages listed in file $3 into root $1, archives $2.
-# shellcheck disable=SC2317  # called through in_namespace
-install_inside() {
-  mount_system "$1" "$2"
-  # shellcheck disable=SC2046  # one package a line
-  chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends $(cat "$3")
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "lib"))
+import project  # noqa: E402
 
-# Runs a command in clone $4 in the overlay of run folder $2 over root $1,
-# archives $3, with the $5 paths that follow shown at their places:
-# read-only when a path follows "ro", read-write when it follows "rw".
-# shellcheck disable=SC2317  # called through in_namespace
-run_inside() {
-  local root=$1 run=$2 archives=$3 source_dir=$4 count=$5
-  shift 5
-  local merged=$run/merged
-  mount -t overlay overlay \
-    -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$merged"
-  mount_system "$merged" "$archives"
-  for ((i = 0; i < count; i++)); do
-    mount --bind "$2" "$merged$2"
-    [[ $1 == rw ]] || mount -o remount,bind,ro "$merged$2"
-    shift 2
-  done
-  # shellcheck disable=SC2016  # expanded by the shell inside
-  exec chroot "$merged" /usr/bin/env -i \
-    NODE_EXTRA_CA_CERTS=/etc/host-ca-certificates.crt \
-    TRELVAND_KEPT_PATHS="${TRELVAND_KEPT_PATHS:-}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-    /bin/sh -c 'cd "$0" && exec "$@"' "$source_dir" "$@"
-}
+SCRIPT = "in_debian_root.py"
+USAGE = ("usage: scripts/setup/in_debian_root.py [--clean] [--with=PATH]... "
+         "[--keep=PATH]... RELEASE COMMAND [ARG...]")
+SOURCE_DIR = str(project.SOURCE_DIR)
+INSTALL_DEPS = os.path.join(SOURCE_DIR, "scripts", "setup", "install_deps.py")
+MOUNTS = os.path.join(os.path.dirname(os.path.realpath(__file__)), "in_debian_root_mounts.sh")
+SOURCES = "/etc/apt/sources.list.d/debian.sources"
+# A private mount namespace (the mounts end with it) and a process
+# namespace of its own (whatever the command leaves running ends with it).
+IN_NAMESPACES = ["unshare", "--mount", "--pid", "--fork", "--propagation", "private", MOUNTS]
+# Testing's Release file may have passed its Valid-Until date on a mirror
+# that is a snapshot.
+UNDATED_RELEASES = ("testing", "unstable", "sid", "experimental", "forky")
 
-# Runs one of the functions above in a private mount namespace (the mounts
-# end with it) and a process namespace of its own (whatever the command
-# leaves running ends with it).
-in_namespace() {
-  unshare --mount --pid --fork --propagation private bash -c \
-    "set -euo pipefail; $(declare -f mount_system install_inside run_inside); \"\$@\"" \
-    in-debian-root "$@"
-}
 
-# Makes the root: the bare release, and unless --clean, every package of
-# the list of scripts/setup/install_deps.py installed inside it.
-make_root() {
-  local work=$root.new
-  rm -rf "$work"
-  echo "in-debian-root: making $root from $mirror" >&2
-  local started=$SECONDS
-  "${bootstrap[@]}" "$release" "$work" "${archive[@]}" >&2
-  if [[ -z "$clean" ]]; then
-    echo "$root_packages" >"$work/tmp/packages"
-    in_namespace install_inside "$work" "$archives" "$work/tmp/packages" >&2
-    rm "$work/tmp/packages"
-  fi
-  echo "$recipe" >"$work/.trelvand-root"
-  mv "$work" "$root"
-  echo "in-debian-root: made $root in $((SECONDS - started)) s" >&2
-}
+def parse(args):
+    """The options and the release and command that follow them."""
+    clean = False
+    shown = []
+    while args:
+        if args[0] == "--clean":
+            clean = True
+        elif re.fullmatch(r"--(with|keep)=.+", args[0], re.S):
+            shown.append(args[0])
+        elif args[0].startswith("-"):
+            usage()
+        else:
+            break
+        args = args[1:]
+    if len(args) < 2:
+        usage()
+    return clean, shown, args[0], args[1:]
 
-# The root is made once under an exclusive lock; a run holds it shared, so
-# that it is not removed while in use.
-exec {lock}>"$root.lock"
-if [[ ! -f "$root/.trelvand-root" ]]; then
-  flock -x "$lock"
-  [[ -f "$root/.trelvand-root" ]] || make_root
-  # Roots of the same release and kind with another key, unless a run
-  # holds one.
-  for old in "$cache/debian-$release-$kind-"*.lock; do
-    [[ "$old" == "$root.lock" ]] && continue
-    old_root=${old%.lock}
-    (
-      flock -n -x 9 || exit 0
-      echo "in-debian-root: removing $old_root, made from another recipe" >&2
-      rm -rf "$old_root" "$old_root.new"
-      rm -f "$old_root.lock"
-    ) 9>"$old"
-  done
-fi
-flock -s "$lock"
 
-# The run's overlay, and the copy of the clone in it.
-run=$(mktemp -d /var/tmp/trelvand-debian-root.XXXXXX)
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() { rm -rf "$run"; }
-trap cleanup EXIT
-mkdir -p "$run/upper$source_dir" "$run/work" "$run/merged"
-git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-  (cd "$source_dir" && tar -c --null -T - --ignore-failed-read 2>/dev/null) |
-  tar -x -C "$run/upper$source_dir"
-# The paths shown inside, as pairs of ro or rw and the absolute path, each
-# with its place made in the copy.
-mounts=()
-kept=
-for option in "${shown[@]}"; do
-  path=${option#--*=}
-  [[ $path == /* ]] || path=$source_dir/$path
-  path=$(realpath -m "$path")
-  if [[ $option == --keep=* ]]; then
-    mkdir -p "$path"
-    mounts+=(rw "$path")
-    kept+=${kept:+:}$path
-  else
-    [[ -e "$path" ]] || { echo "in-debian-root: no $path" >&2; exit 2; }
-    mounts+=(ro "$path")
-  fi
-  if [[ -d "$path" ]]; then
-    mkdir -p "$run/upper$path"
-  else
-    mkdir -p "$(dirname "$run/upper$path")"
-    touch "$run/upper$path"
-  fi
-done
+def usage():
+    print(USAGE, file=sys.stderr)
+    raise SystemExit(2)
 
-status=0
-TRELVAND_KEPT_PATHS=$kept in_namespace run_inside "$root" "$run" "$archives" "$source_dir" "$((${#mounts[@]} / 2))" \
-  "${mounts[@]}" "$@" || status=$?
-exit "$status"
+
+def run(args, **options):
+    """Runs a command that must succeed; a failure ends this script with its
+    exit code."""
+    done = subprocess.run(args, **options)
+    if done.returncode:
+        raise SystemExit(exit_code(done.returncode))
+    return done
+
+
+def exit_code(returncode):
+    """A child's status as a shell gives it: 128 + N for one ended by
+    signal N."""
+    return 128 - returncode if returncode < 0 else returncode
+
+
+def host_mirror(codename):
+    """The URI of the host's entry of Debian packages (deb) for its own
+    release: the first of the first such paragraph."""
+    try:
+        with open(SOURCES, encoding="utf-8") as f:
+            lines = [line.rstrip("\n") for line in f]
+    except OSError as error:
+        project.fail(SCRIPT, f"cannot read {SOURCES}: {error.strerror}")
+    deb = has = False
+    uri = ""
+    for line in lines + [""]:
+        fields = line.split()
+        if line == "":
+            if deb and uri and has:
+                return uri
+            deb = has = False
+            uri = ""
+        elif line.startswith("Types:"):
+            deb = re.search(r" deb( |$)", line) is not None
+        elif line.startswith("URIs:"):
+            uri = fields[1] if len(fields) > 1 else ""
+        elif line.startswith("Suites:"):
+            has = has or codename in fields[1:]
+    return None
+
+
+def full_root_packages(release):
+    """The packages of the full root: the host's, and those of each preset
+    built on this release alone (its TRELVAND_BUILD_RELEASE; the Windows
+    build on trixie), one a line, each once."""
+    listing = run([INSTALL_DEPS, "--list"], stdout=subprocess.PIPE, text=True).stdout
+    for preset in project.configure_presets():
+        if project.build_release(preset) == release:
+            listing += run([INSTALL_DEPS, "--list", preset], stdout=subprocess.PIPE,
+                           text=True).stdout
+    lines = listing.split("\n")
+    if listing.endswith("\n"):
+        lines.pop()
+    return "\n".join(dict.fromkeys(lines)).rstrip("\n")
+
+
+def root_recipe(release, clean, mirror):
+    """How the root is made: the mmdebstrap line, its package archives, the
+    recipe that the root's key is made of and that its .trelvand-root
+    holds, and the packages installed with apt after mmdebstrap (None for
+    the clean root)."""
+    # The release's bare root. The clean root has python3 for the checks
+    # that run in it (tests/release/check_package.py --install); the full
+    # root gets it from its package list, and its line stays as it is, so
+    # that its key does too.
+    bootstrap = ["mmdebstrap", "--variant=minbase",
+                 "--include=make,python3" if clean else "--include=make",
+                 "--skip=cleanup/apt/lists"]
+    if release in UNDATED_RELEASES:
+        bootstrap.append('--aptopt=Acquire::Check-Valid-Until "false"')
+    # The release's package archive; the full root knows its sources too (the
+    # Windows build takes Qt's from there).
+    archive = [f"deb {mirror} {release} main"]
+    if not clean:
+        archive.append(f"deb-src {mirror} {release} main")
+    recipe = f"{' '.join(bootstrap)} {release}"
+    packages = None
+    if not clean:
+        packages = full_root_packages(release)
+        recipe += " with deb-src\n" + packages
+    return bootstrap, archive, recipe, packages
+
+
+def remove(path):
+    """Removes a file or a folder with all it holds, if there is one."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+
+
+def open_lock(path):
+    """Opens a lock file, made when missing."""
+    return os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o666)
+
+
+def make_root(root, release, bootstrap, archive, recipe, packages, archives, mirror):
+    """Makes the root: the bare release, and unless it is the clean one
+    (packages None), every package of the list of
+    scripts/setup/install_deps.py installed inside it."""
+    work = root + ".new"
+    remove(work)
+    print(f"{SCRIPT}: making {root} from {mirror}", file=sys.stderr)
+    started = time.monotonic()
+    run(bootstrap + [release, work] + archive, stdout=sys.stderr.fileno())
+    if packages is not None:
+        listed = os.path.join(work, "tmp", "packages")
+        with open(listed, "w", encoding="utf-8") as f:
+            f.write(packages + "\n")
+        run(IN_NAMESPACES + ["install", work, archives, listed], stdout=sys.stderr.fileno())
+        os.remove(listed)
+    with open(os.path.join(work, ".trelvand-root"), "w", encoding="utf-8") as f:
+        f.write(recipe + "\n")
+    os.rename(work, root)
+    print(f"{SCRIPT}: made {root} in {int(time.monotonic() - started)} s", file=sys.stderr)
+
+
+def remove_other_roots(cache, release, kind, root):
+    """Removes the roots of the same release and kind with another key,
+    unless a run holds one."""
+    for old in sorted(glob.glob(glob.escape(os.path.join(cache, f"debian-{release}-{kind}-"))
+                                + "*.lock")):
+        if old == root + ".lock":
+            continue
+        old_root = old.removesuffix(".lock")
+        lock = open_lock(old)
+        try:
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except BlockingIOError:
+                continue
+            print(f"{SCRIPT}: removing {old_root}, made from another recipe", file=sys.stderr)
+            remove(old_root)
+            remove(old_root + ".new")
+            remove(old)
+        finally:
+            os.close(lock)
+
+
+def copy_clone(target):
+    """Copies the clone's tracked files and the untracked ones git does not
+    ignore, as they are in the work tree, to target."""
+    os.makedirs(target, exist_ok=True)
+    listing = subprocess.Popen(["git", "-C", SOURCE_DIR, "ls-files", "-z", "--cached",
+                                "--others", "--exclude-standard"], stdout=subprocess.PIPE)
+    # A tracked file deleted in the work tree is left out.
+    pack = subprocess.Popen(["tar", "-c", "--null", "-T", "-", "--ignore-failed-read"],
+                            cwd=SOURCE_DIR, stdin=listing.stdout, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    unpack = subprocess.Popen(["tar", "-x", "-C", target], stdin=pack.stdout)
+    listing.stdout.close()
+    pack.stdout.close()
+    statuses = [unpack.wait(), pack.wait(), listing.wait()]
+    if any(statuses):
+        project.fail(SCRIPT, f"could not copy {SOURCE_DIR} to {target}")
+
+
+def show_paths(shown, run_dir):
+    """The paths shown inside, as pairs of ro or rw and the absolute path,
+    each with its place made in the copy, and the kept ones."""
+    mounts = []
+    kept = []
+    for option in shown:
+        path = os.path.realpath(os.path.join(SOURCE_DIR, option.split("=", 1)[1]))
+        if option.startswith("--keep="):
+            try:
+                os.makedirs(path, exist_ok=True)
+            except OSError as error:
+                project.fail(SCRIPT, f"cannot make {path}: {error.strerror}")
+            mounts += ["rw", path]
+            kept.append(path)
+        else:
+            if not os.path.exists(path):
+                project.fail(SCRIPT, f"no {path}", 2)
+            mounts += ["ro", path]
+        place = run_dir + "/upper" + path
+        if os.path.isdir(path):
+            os.makedirs(place, exist_ok=True)
+        else:
+            os.makedirs(os.path.dirname(place), exist_ok=True)
+            open(place, "a").close()
+    return mounts, kept
+
+
+def main(args):
+    clean, shown, release, command = parse(args)
+    if os.geteuid() != 0:
+        os.execvp("sudo", ["sudo", os.path.realpath(__file__)] + args)
+    if not (shutil.which("mmdebstrap") and shutil.which("cmake")):
+        run([INSTALL_DEPS, "--debian-root"])
+
+    # The mirror: the URI of the host's entry for its own release.
+    host_codename = project.host_release().get("VERSION_CODENAME", "")
+    mirror = host_mirror(host_codename)
+    if not mirror:
+        project.fail(SCRIPT, f"{SOURCES} names no mirror of {host_codename}")
+
+    bootstrap, archive, recipe, packages = root_recipe(release, clean, mirror)
+    key = hashlib.sha256((recipe + "\n").encode()).hexdigest()[:16]
+    kind = "clean" if clean else "test"
+    cache = str(project.cache_dir())
+    root = os.path.join(cache, f"debian-{release}-{kind}-{key}")
+    # Packages of the cached archives stay for later roots and runs of the
+    # release; apt removes outdated ones itself.
+    archives = os.path.join(cache, f"debian-{release}-archives")
+    os.makedirs(archives, exist_ok=True)
+
+    # The root is made once under an exclusive lock; a run holds it shared,
+    # so that it is not removed while in use. The run's processes hold it
+    # too (it is passed on to them), as long as any of them lives.
+    lock = open_lock(root + ".lock")
+    marker = os.path.join(root, ".trelvand-root")
+    if not os.path.isfile(marker):
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.isfile(marker):
+            make_root(root, release, bootstrap, archive, recipe, packages, archives, mirror)
+        remove_other_roots(cache, release, kind, root)
+    fcntl.flock(lock, fcntl.LOCK_SH)
+
+    # The run's overlay, and the copy of the clone in it.
+    run_dir = tempfile.mkdtemp(prefix="trelvand-debian-root.", dir="/var/tmp")
+    try:
+        os.makedirs(os.path.join(run_dir, "work"))
+        os.makedirs(os.path.join(run_dir, "merged"))
+        copy_clone(run_dir + "/upper" + SOURCE_DIR)
+        mounts, kept = show_paths(shown, run_dir)
+        # Ctrl+C reaches the command inside (the terminal signals its whole
+        # group); this script waits for the run to end, as a shell waits for
+        # its job, so that the run's folder goes only after it. (A handler,
+        # not SIG_IGN, which the command would inherit; where SIGINT is
+        # ignored already, it stays so for both.)
+        if signal.getsignal(signal.SIGINT) is not signal.SIG_IGN:
+            signal.signal(signal.SIGINT, lambda *_: None)
+        status = subprocess.run(
+            IN_NAMESPACES + ["run", root, run_dir, archives, SOURCE_DIR] + mounts
+            + ["--"] + command,
+            env=dict(os.environ, TRELVAND_KEPT_PATHS=":".join(kept)),
+            pass_fds=[lock]).returncode
+    finally:
+        remove(run_dir)
+    return exit_code(status)
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except KeyboardInterrupt:
+        sys.exit(130)
