@@ -1,205 +1,370 @@
-#!/usr/bin/env bash
-# Checks the Windows installer as a Windows user would meet it, in a fresh
-# Wine prefix, once in each of its two modes:
-#   per machine  a silent install with /AllUsers /S into Program Files,
-#                Start-menu entry for all users, uninstall entry in HKLM
-#   per user     a silent install with /CurrentUser /S into
-#                %LOCALAPPDATA%\Programs\Trelvand, Start-menu entry and
-#                uninstall entry of that user (HKCU), nothing written where
-#                only an administrator may write
-# In each: the files installed (the program, Qt's DLLs and platform plugin,
-# the run-time DLLs of packaging/mingw-runtime-dlls.txt, the licences) and
-# that every DLL any of them imports is either installed beside it or part
-# of Windows; the hardening of every program and DLL, the installer's own
-# too (tests/release/check_hardening.py); the program's subsystem, icon and version
-# resources; the Start-menu entry; the entry in "Apps & features" with
-# version and publisher; the end-to-end window test against the installed
-# program, with nothing of the build on its path; then a silent uninstall
-# (/S, the mode found by the uninstaller itself), after which no file,
-# folder, entry or key is left that was not there before the install. The
-# portable zip must hold the same files as the installed folder; the bills
-# of materials of both packages (scripts/release/make_sbom.py) must pass
-# tests/release/check_sbom.py.
-#   tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR
-set -euo pipefail
-if [[ $# -ne 3 ]]; then
-  echo "usage: tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR" >&2
-  exit 2
-fi
-installer=$(realpath "$1")
-portable=$(realpath "$2")
-build=$(realpath "$3")
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-# The MinGW-w64 run-time DLLs that the program's folder holds beside Qt's.
-mapfile -t runtime_dlls < <(grep '^[^#]' "$source_dir/packaging/mingw-runtime-dlls.txt")
+#!/usr/bin/python3
+"""Checks the Windows installer as a Windows user would meet it, in a fresh
+Wine prefix, once in each of its two modes:
 
-work=$(mktemp -d /tmp/trelvand-installer.XXXXXX)
-export WINEPREFIX=$work/prefix
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+  per machine  a silent install with /AllUsers /S into Program Files,
+               Start-menu entry for all users, uninstall entry in HKLM
+  per user     a silent install with /CurrentUser /S into
+               %LOCALAPPDATA%\\Programs\\Trelvand, Start-menu entry and
+               uninstall entry of that user (HKCU), nothing written where
+               only an administrator may write
 
-failures=0
-step() { echo "== $*"; }
-fail() {
-  echo "FAIL  $*"
-  failures=$((failures + 1))
-}
-wine() { "$source_dir/scripts/runners/with_wine.sh" --installed "$@"; }
-# A registry value as `reg query` prints it, or nothing.
-registry_value() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
-}
+In each: the files installed (the program, Qt's DLLs and platform plugin,
+the run-time DLLs of packaging/mingw-runtime-dlls.txt, the licences) and
+that every DLL any of them imports is either installed beside it or part
+of Windows; the hardening of every program and DLL, the installer's own
+too (tests/release/check_hardening.py); the program's subsystem, icon and
+version resources; the Start-menu entry; the entry in "Apps & features"
+with version and publisher; the end-to-end window test against the
+installed program, with nothing of the build on its path; then a silent
+uninstall (/S, the mode found by the uninstaller itself), after which no
+file, folder, entry or key is left that was not there before the install.
+The portable zip must hold the same files as the installed folder; the
+bills of materials of both packages (scripts/release/make_sbom.py --check)
+must pass tests/release/check_sbom.py.
 
-# A Windows path as the Unix path of the prefix's drive.
-unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-# What an install could leave behind: every file and folder of drive C:
-# (less Wine's own logs and caches), and every registry key and value that
-# names the program.
-traces() {
-  /usr/lib/wine/wineserver -w
-  (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print |
-     LC_ALL=C sort)
-  grep -i -h trelvand "$WINEPREFIX"/*.reg | LC_ALL=C sort || true
-}
+    tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR
 
-step "Wine prefix"
-wine wineboot --init >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver -w
-"$source_dir/tests/release/check_hardening.py" "$installer" ||
-  fail "the installer lacks the hardening of the programs it installs"
-# The installer asks for administrator rights only where there are some
-# ("highest"), so that a user without them can install for himself.
-manifest=$(strings -n 8 "$installer" | grep -o '<requestedExecutionLevel[^>]*>' | head -1)
-echo "installer manifest: $manifest"
-[[ "$manifest" == *'level="highestAvailable"'* ]] ||
-  fail "the installer does not run without administrator rights ($manifest)"
-# The picture as the build's program paints it, for the window test's
-# comparison (made before the traces are taken: its run leaves its Qt
-# variables in the prefix).
-(cd "$work" && "$source_dir/scripts/runners/with_wine.sh" \
-    "$build/tests/e2e/dump_background_picture.exe" "$work/picture.ppm") ||
-  fail "the picture dump failed"
-traces >"$work/traces-before"
+Every check that fails is reported; the exit code is 1 if any did. A tool
+that the checks stand on and that fails (Wine's server, winepath, unzip,
+objdump, strings) ends the run with its status.
+"""
 
-step "portable zip"
-unzip -q "$portable" -d "$work/zip"
-(cd "$work/zip"/*/ && find . -type f | LC_ALL=C sort) >"$work/zipped"
+import difflib
+import fnmatch
+import glob
+import os
+import re
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
 
-step "bills of materials"
-for package in "$installer" "$portable"; do
-  # shellcheck disable=SC2015  # either failing is the step's failure
-  "$source_dir/scripts/release/make_sbom.py" "$package" "$build" "$work/$(basename "$package").cdx.json" &&
-    "$source_dir/tests/release/check_sbom.py" "$package" "$work/$(basename "$package").cdx.json" ||
-    fail "the bill of materials of $(basename "$package") is missing or wrong"
-done
+# The reporting that the end-to-end tests use too: checks.py of this folder
+# is a link to tests/e2e/checks.py.
+from checks import Checks
 
-system32=$WINEPREFIX/drive_c/windows/system32
-program_files=$(unix_path 'C:\Program Files')
-local_app_data=$(unix_path "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")
-machine_menu=$(unix_path "$(wine cmd /c echo %PROGRAMDATA% 2>/dev/null | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs/Trelvand
-user_menu=$(unix_path "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs/Trelvand
-echo "per machine: $program_files/Trelvand; per user: $local_app_data/Programs/Trelvand"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "scripts", "lib"))
+import project  # noqa: E402
 
-check_mode() {
-  local mode=$1 folder menu key other_folder other_key
-  if [[ $mode == AllUsers ]]; then
-    folder=$program_files/Trelvand menu=$machine_menu
-    key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvand'
-    other_folder=$local_app_data/Programs/Trelvand
-    other_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvand'
-  else
-    folder=$local_app_data/Programs/Trelvand menu=$user_menu
-    key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvand'
-    other_folder=$program_files/Trelvand
-    other_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvand'
-  fi
+SCRIPT = "check_windows_installer.py"
+USAGE = "usage: tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR"
+SOURCE_DIR = str(project.SOURCE_DIR)
+WITH_WINE = os.path.join(SOURCE_DIR, "scripts", "runners", "with_wine.sh")
+WINESERVER = "/usr/lib/wine/wineserver"
+PUBLISHER = "The Trelvand developers"
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Trelvand"
+# The files every install holds, besides the run-time DLLs.
+REQUIRED = ["Trelvand.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+            "platforms/qwindows.dll"]
+REQUIRED_AFTER_DLLS = ["Uninstall.exe", "licenses/Trelvand-LICENSE.txt",
+                       "licenses/Qt/LGPL-3.0-only.txt", "licenses/Qt/BUILD-OPTIONS.txt",
+                       "licenses/DejaVu-fonts-LICENSE.txt"]
 
-  step "$mode: silent install of $(basename "$installer") (/$mode /S)"
-  wine "$installer" "/$mode" /S || fail "$mode: the installer ended with $?"
-  /usr/lib/wine/wineserver -w
-  [[ -f "$folder/Trelvand.exe" ]] || fail "$mode: no Trelvand.exe in $folder"
-  [[ ! -e "$other_folder" ]] || fail "$mode: files installed into $other_folder as well"
-  [[ -z "$(registry_value "$other_key" DisplayVersion)" ]] ||
-    fail "$mode: an uninstall entry in $other_key as well"
 
-  step "$mode: installed files"
-  (cd "$folder" && find . -type f | LC_ALL=C sort) | tee "$work/installed-$mode"
-  for f in Trelvand.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-      "${runtime_dlls[@]}" \
-      Uninstall.exe licenses/Trelvand-LICENSE.txt licenses/Qt/LGPL-3.0-only.txt \
-      licenses/Qt/BUILD-OPTIONS.txt licenses/DejaVu-fonts-LICENSE.txt; do
-    grep -qx "./$f" "$work/installed-$mode" || fail "$mode: $f is not installed"
-  done
-  grep -vx './Uninstall.exe' "$work/installed-$mode" | diff -u - "$work/zipped" ||
-    fail "$mode: the zip does not hold the installed files"
+def status(result):
+    """A command's exit status as a shell gives it (128 + N for signal N)."""
+    return result.returncode if result.returncode >= 0 else 128 - result.returncode
 
-  step "$mode: the program file"
-  program=$folder/Trelvand.exe
-  headers=$(x86_64-w64-mingw32-objdump -p "$program")
-  grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" ||
-    fail "Trelvand.exe is no program of the GUI subsystem"
-  # The resources' names and texts are UTF-16: the icon MAINICON, and the
-  # version resource naming the project's version.
-  resource_texts=$(strings -n 3 -e l "$program")
-  grep -qx MAINICON <<<"$resource_texts" || fail "Trelvand.exe has no MAINICON resource"
-  [[ "$(grep -A1 -x ProductVersion <<<"$resource_texts" | tail -1)" == "$version" ]] ||
-    fail "Trelvand.exe's version resource does not name version $version"
 
-  step "$mode: hardening of every program and DLL"
-  "$source_dir/tests/release/check_hardening.py" "$folder" ||
-    fail "$mode: an installed program or DLL lacks ASLR, DEP or the DLL search order"
+def run(args, **kwargs):
+    """Runs a command that the checks stand on: the script ends with its
+    status if it fails."""
+    result = subprocess.run(args, **kwargs)
+    if result.returncode:
+        print(f"{SCRIPT}: {' '.join(args)} ended with {status(result)}", file=sys.stderr)
+        raise SystemExit(status(result))
+    return result
 
-  step "$mode: every imported DLL is installed or part of Windows"
-  # Windows' own: the DLLs of its system folder, and the API sets that its
-  # loader maps to them (api-ms-win-*, ext-ms-*).
-  while IFS= read -r -d '' pe; do
-    while read -r dll; do
-      [[ ${dll,,} == api-ms-win-* || ${dll,,} == ext-ms-* ]] && continue
-      if [[ ! -e "$(dirname "$pe")/$dll" && ! -e "$folder/$dll" &&
-            -z "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ]]; then
-        fail "${pe#"$folder"/} imports $dll, which is neither installed nor part of Windows"
-      fi
-    done < <(x86_64-w64-mingw32-objdump -p "$pe" | sed -n 's/^\s*DLL Name: //p')
-  done < <(find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
 
-  step "$mode: Start-menu entry and Apps & features"
-  [[ -f "$menu/Trelvand.lnk" ]] || fail "$mode: no Start-menu entry $menu/Trelvand.lnk"
-  shown_version=$(registry_value "$key" DisplayVersion)
-  publisher=$(registry_value "$key" Publisher)
-  echo "$key: DisplayVersion: $shown_version; Publisher: $publisher"
-  [[ "$shown_version" == "$version" ]] || fail "$mode: Apps & features shows version '$shown_version', not $version"
-  [[ "$publisher" == "The Trelvand developers" ]] || fail "$mode: Apps & features shows publisher '$publisher'"
+def output(args, check=True, **kwargs):
+    """A command's standard output as $(...) gives it: the carriage returns
+    of Wine's console taken out, the trailing newlines too."""
+    result = (run if check else subprocess.run)(
+        args, stdout=subprocess.PIPE, text=True, errors="surrogateescape", **kwargs)
+    return result.stdout.replace("\r", "").rstrip("\n")
 
-  step "$mode: end-to-end window test of the installed program"
-  (cd "$work" && "$source_dir/scripts/runners/with_x_server.sh" /usr/bin/python3 \
-      "$source_dir/tests/e2e/window_test.py" --wine \
-      "--emulator=$source_dir/scripts/runners/with_wine.sh" --emulator=--installed \
-      "$program" "$work/picture.ppm") ||
-    fail "$mode: the end-to-end window test failed on the installed program"
 
-  step "$mode: silent uninstall (/S)"
-  wine "$folder/Uninstall.exe" /S || fail "$mode: the uninstaller ended with $?"
-  /usr/lib/wine/wineserver -w
-  [[ ! -e "$folder" ]] || fail "$mode: files left behind: $(cd "$folder" && find . | tr '\n' ' ')"
-  [[ ! -e "$menu" ]] || fail "$mode: the Start-menu entry is left behind"
-  [[ -z "$(registry_value "$key" DisplayVersion)" ]] ||
-    fail "$mode: the Apps & features entry is left behind"
-  traces >"$work/traces-after-$mode"
-  diff -u "$work/traces-before" "$work/traces-after-$mode" ||
-    fail "$mode: the uninstall leaves behind what the install made (above, +)"
-}
+def c_sorted(lines):
+    """Sorted in byte order, as LC_ALL=C sort sorts."""
+    return sorted(lines, key=lambda line: line.encode("utf-8", "surrogateescape"))
 
-check_mode AllUsers
-check_mode CurrentUser
 
-if [[ $failures -ne 0 ]]; then
-  echo "check-windows-installer: $failures check(s) failed" >&2
-  exit 1
-fi
-echo "check-windows-installer: $(basename "$installer") passed"
+def files(folder):
+    """The regular files of a folder as `cd FOLDER && find . -type f` names
+    them (./PATH; a link is not followed), in byte order."""
+    found = []
+    for parent, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(parent, name)
+            if stat.S_ISREG(os.lstat(path).st_mode):
+                found.append("./" + os.path.relpath(path, folder))
+    return c_sorted(found)
+
+
+def print_diff(old, new, old_name, new_name):
+    """Prints what differs as diff -u does; whether anything did."""
+    lines = list(difflib.unified_diff(old, new, old_name, new_name, lineterm=""))
+    for line in lines:
+        print(line)
+    return bool(lines)
+
+
+def wine(*args, **kwargs):
+    """A command under Wine in the check's prefix, with nothing of the build
+    on its path."""
+    return status(subprocess.run([WITH_WINE, "--installed", *args], **kwargs))
+
+
+def registry_value(key, name):
+    """A registry value as `reg query` prints it, or nothing."""
+    printed = output([WITH_WINE, "--installed", "reg", "query", key, "/v", name],
+                     check=False, stderr=subprocess.DEVNULL)
+    pattern = re.compile(rf"^ *{re.escape(name)} *REG_[A-Z_]* *(.*)$")
+    return "\n".join(m.group(1) for m in map(pattern.match, printed.split("\n")) if m)
+
+
+def unix_path(windows_path):
+    """A Windows path as the Unix path of the prefix's drive."""
+    return output([WITH_WINE, "--installed", "winepath", "-u", windows_path],
+                  stderr=subprocess.DEVNULL)
+
+
+def windows_variable(name):
+    """A variable of the prefix's environment, as cmd echoes it."""
+    return output([WITH_WINE, "--installed", "cmd", "/c", "echo", f"%{name}%"],
+                  check=False, stderr=subprocess.DEVNULL)
+
+
+def traces(prefix):
+    """What an install could leave behind: every file and folder of drive C:
+    (less Wine's own logs and caches), and every registry line that names
+    the program."""
+    run([WINESERVER, "-w"])
+    drive = os.path.join(prefix, "drive_c")
+    found = ["."]
+    for parent, folders, names in os.walk(drive):
+        for name in folders + names:
+            path = "./" + os.path.relpath(os.path.join(parent, name), drive)
+            if path == "./windows" or fnmatch.fnmatchcase(path, "*/Temp"):
+                if name in folders:
+                    folders.remove(name)
+            else:
+                found.append(path)
+    registry = []
+    for reg in glob.glob(os.path.join(prefix, "*.reg")):
+        with open(reg, encoding="utf-8", errors="surrogateescape") as f:
+            registry += [line.rstrip("\n") for line in f if "trelvand" in line.lower()]
+    return c_sorted(found) + c_sorted(registry)
+
+
+class InstallerCheck(Checks):
+    def __init__(self, installer, portable, build, work, version):
+        super().__init__()
+        self.installer = installer
+        self.name = os.path.basename(installer)
+        self.portable = portable
+        self.build = build
+        self.work = work
+        self.prefix = os.path.join(work, "prefix")
+        self.version = version
+
+    def prepare(self):
+        self.step("Wine prefix")
+        wine("wineboot", "--init", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run([WINESERVER, "-w"])
+        if subprocess.run([os.path.join(SOURCE_DIR, "tests/release/check_hardening.py"),
+                           self.installer]).returncode:
+            self.fail("the installer lacks the hardening of the programs it installs")
+        # The installer asks for administrator rights only where there are
+        # some ("highest"), so that a user without them can install for
+        # himself.
+        texts = output(["strings", "-n", "8", self.installer])
+        levels = (re.search(r"<requestedExecutionLevel[^>]*>", line) for line in texts.split("\n"))
+        manifest = next((m.group(0) for m in levels if m), "")
+        print(f"installer manifest: {manifest}")
+        if 'level="highestAvailable"' not in manifest:
+            self.fail(f"the installer does not run without administrator rights ({manifest})")
+        # The picture as the build's program paints it, for the window
+        # test's comparison (made before the traces are taken: its run
+        # leaves its Qt variables in the prefix).
+        dump = os.path.join(self.build, "tests/e2e/dump_background_picture.exe")
+        if subprocess.run([WITH_WINE, dump, os.path.join(self.work, "picture.ppm")],
+                          cwd=self.work).returncode:
+            self.fail("the picture dump failed")
+        self.traces_before = traces(self.prefix)
+
+        self.step("portable zip")
+        unzipped = os.path.join(self.work, "zip")
+        run(["unzip", "-q", self.portable, "-d", unzipped])
+        tops = glob.glob(os.path.join(unzipped, "*", ""))
+        if len(tops) != 1:
+            print(f"{SCRIPT}: {self.portable} holds {len(tops)} top folders, not one",
+                  file=sys.stderr)
+            raise SystemExit(1)
+        self.zipped = files(tops[0])
+
+        self.step("bills of materials")
+        for package in (self.installer, self.portable):
+            name = os.path.basename(package)
+            if subprocess.run([os.path.join(SOURCE_DIR, "scripts/release/make_sbom.py"), "--check",
+                               package, self.build,
+                               os.path.join(self.work, f"{name}.cdx.json")]).returncode:
+                self.fail(f"the bill of materials of {name} is missing or wrong")
+
+        self.system32 = os.path.join(self.prefix, "drive_c", "windows", "system32")
+        self.program_files = unix_path("C:\\Program Files")
+        self.local_app_data = unix_path(windows_variable("LOCALAPPDATA"))
+        menu = "/Microsoft/Windows/Start Menu/Programs/Trelvand"
+        self.machine_menu = unix_path(windows_variable("PROGRAMDATA")) + menu
+        self.user_menu = unix_path(windows_variable("APPDATA")) + menu
+        print(f"per machine: {self.program_files}/Trelvand; "
+              f"per user: {self.local_app_data}/Programs/Trelvand")
+
+    def check_mode(self, mode):
+        machine = (f"{self.program_files}/Trelvand", f"HKLM\\{UNINSTALL_KEY}")
+        user = (f"{self.local_app_data}/Programs/Trelvand", f"HKCU\\{UNINSTALL_KEY}")
+        if mode == "AllUsers":
+            (folder, key), (other_folder, other_key), menu = machine, user, self.machine_menu
+        else:
+            (folder, key), (other_folder, other_key), menu = user, machine, self.user_menu
+
+        self.step(f"{mode}: silent install of {self.name} (/{mode} /S)")
+        ended = wine(self.installer, f"/{mode}", "/S")
+        if ended:
+            self.fail(f"{mode}: the installer ended with {ended}")
+        run([WINESERVER, "-w"])
+        if not os.path.isfile(f"{folder}/Trelvand.exe"):
+            self.fail(f"{mode}: no Trelvand.exe in {folder}")
+        if os.path.exists(other_folder):
+            self.fail(f"{mode}: files installed into {other_folder} as well")
+        if registry_value(other_key, "DisplayVersion"):
+            self.fail(f"{mode}: an uninstall entry in {other_key} as well")
+
+        self.step(f"{mode}: installed files")
+        if not os.path.isdir(folder):
+            print(f"{SCRIPT}: {folder}: no such folder", file=sys.stderr)
+            raise SystemExit(1)
+        installed = files(folder)
+        for path in installed:
+            print(path)
+        for f in REQUIRED + project.runtime_dlls() + REQUIRED_AFTER_DLLS:
+            if f"./{f}" not in installed:
+                self.fail(f"{mode}: {f} is not installed")
+        if print_diff([f for f in installed if f != "./Uninstall.exe"], self.zipped,
+                      f"installed-{mode} less ./Uninstall.exe", "zipped"):
+            self.fail(f"{mode}: the zip does not hold the installed files")
+
+        self.step(f"{mode}: the program file")
+        program = f"{folder}/Trelvand.exe"
+        headers = output(["x86_64-w64-mingw32-objdump", "-p", program])
+        if not re.search(r"^Subsystem.*\(Windows GUI\)", headers, re.M):
+            self.fail("Trelvand.exe is no program of the GUI subsystem")
+        # The resources' names and texts are UTF-16: the icon MAINICON, and
+        # the version resource naming the project's version.
+        resource_texts = output(["strings", "-n", "3", "-e", "l", program]).split("\n")
+        if "MAINICON" not in resource_texts:
+            self.fail("Trelvand.exe has no MAINICON resource")
+        # The line after the last ProductVersion (grep -A1 | tail -1).
+        named = [i for i, line in enumerate(resource_texts) if line == "ProductVersion"]
+        product_version = (resource_texts[min(named[-1] + 1, len(resource_texts) - 1)]
+                           if named else "")
+        if product_version != self.version:
+            self.fail(f"Trelvand.exe's version resource does not name version {self.version}")
+
+        self.step(f"{mode}: hardening of every program and DLL")
+        if subprocess.run([os.path.join(SOURCE_DIR, "tests/release/check_hardening.py"),
+                           folder]).returncode:
+            self.fail(f"{mode}: an installed program or DLL lacks ASLR, DEP "
+                      "or the DLL search order")
+
+        self.step(f"{mode}: every imported DLL is installed or part of Windows")
+        # Windows' own: the DLLs of its system folder, and the API sets that
+        # its loader maps to them (api-ms-win-*, ext-ms-*).
+        system = ({name.lower() for name in os.listdir(self.system32)}
+                  if os.path.isdir(self.system32) else set())
+        for pe in (f[2:] for f in installed if f.lower().endswith((".exe", ".dll"))):
+            dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", os.path.join(folder, pe)],
+                                  stdout=subprocess.PIPE, text=True,
+                                  errors="surrogateescape").stdout
+            for dll in re.findall(r"^\s*DLL Name: (.*)$", dump, re.M):
+                dll = dll.strip()
+                if dll.lower().startswith(("api-ms-win-", "ext-ms-")):
+                    continue
+                if not (os.path.exists(os.path.join(folder, os.path.dirname(pe), dll)) or
+                        os.path.exists(os.path.join(folder, dll)) or dll.lower() in system):
+                    self.fail(f"{pe} imports {dll}, which is neither installed nor part of Windows")
+
+        self.step(f"{mode}: Start-menu entry and Apps & features")
+        if not os.path.isfile(f"{menu}/Trelvand.lnk"):
+            self.fail(f"{mode}: no Start-menu entry {menu}/Trelvand.lnk")
+        shown_version = registry_value(key, "DisplayVersion")
+        publisher = registry_value(key, "Publisher")
+        print(f"{key}: DisplayVersion: {shown_version}; Publisher: {publisher}")
+        if shown_version != self.version:
+            self.fail(f"{mode}: Apps & features shows version '{shown_version}', "
+                      f"not {self.version}")
+        if publisher != PUBLISHER:
+            self.fail(f"{mode}: Apps & features shows publisher '{publisher}'")
+
+        self.step(f"{mode}: end-to-end window test of the installed program")
+        if subprocess.run([os.path.join(SOURCE_DIR, "scripts/runners/with_x_server.sh"),
+                           "/usr/bin/python3", os.path.join(SOURCE_DIR, "tests/e2e/window_test.py"),
+                           "--wine", f"--emulator={WITH_WINE}", "--emulator=--installed",
+                           program, os.path.join(self.work, "picture.ppm")],
+                          cwd=self.work).returncode:
+            self.fail(f"{mode}: the end-to-end window test failed on the installed program")
+
+        self.step(f"{mode}: silent uninstall (/S)")
+        ended = wine(f"{folder}/Uninstall.exe", "/S")
+        if ended:
+            self.fail(f"{mode}: the uninstaller ended with {ended}")
+        run([WINESERVER, "-w"])
+        if os.path.exists(folder):
+            left = ["."] + c_sorted("./" + os.path.relpath(os.path.join(parent, name), folder)
+                                    for parent, folders, names in os.walk(folder)
+                                    for name in folders + names)
+            self.fail(f"{mode}: files left behind: {' '.join(left)}")
+        if os.path.exists(menu):
+            self.fail(f"{mode}: the Start-menu entry is left behind")
+        if registry_value(key, "DisplayVersion"):
+            self.fail(f"{mode}: the Apps & features entry is left behind")
+        if print_diff(self.traces_before, traces(self.prefix),
+                      "traces-before", f"traces-after-{mode}"):
+            self.fail(f"{mode}: the uninstall leaves behind what the install made (above, +)")
+
+
+def main(args):
+    sys.stdout.reconfigure(line_buffering=True)
+    if len(args) != 3:
+        print(USAGE, file=sys.stderr)
+        return 2
+    installer, portable, build = (os.path.realpath(arg) for arg in args)
+    try:
+        version = project.cmake_cache(build).get("CMAKE_PROJECT_VERSION", "")
+    except OSError as error:
+        project.fail(SCRIPT, f"{error.filename}: {error.strerror}", 2)
+
+    work = tempfile.mkdtemp(prefix="trelvand-installer.", dir="/tmp")
+    os.environ["WINEPREFIX"] = os.path.join(work, "prefix")
+    # The prefix and its server go however the run ends.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    try:
+        checks = InstallerCheck(installer, portable, build, work, version)
+        checks.prepare()
+        checks.check_mode("AllUsers")
+        checks.check_mode("CurrentUser")
+        if checks.exit_code():
+            print(f"{SCRIPT}: {checks.name} failed", file=sys.stderr)
+            return 1
+        print(f"{SCRIPT}: {checks.name} passed")
+        return 0
+    finally:
+        subprocess.run([WINESERVER, "-k"], stderr=subprocess.DEVNULL)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
