@@ -75,12 +75,17 @@ case ${1:-} in
     # The command is this namespace's first process from here on: what it
     # leaves running ends with it.
     # shellcheck disable=SC2016  # expanded by the shell inside
+    # The shell inside stays the namespace's first process rather than
+    # giving its place to the command: the first process inherits every
+    # orphan (a Wine server that a check starts, say), and a shell reaps
+    # them as it waits, where a command that is no init leaves them as
+    # zombies that whoever waits for them waits on.
     exec chroot "$merged" /usr/bin/env -i \
       NODE_EXTRA_CA_CERTS=/etc/host-ca-certificates.crt \
       TRELVAND_KEPT_PATHS="${TRELVAND_KEPT_PATHS:-}" \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-      /bin/sh -c 'cd "$0" && exec "$@"' "$source_dir" "$@"
+      /bin/sh -c 'cd "$0" && "$@"; exit "$?"' "$source_dir" "$@"
     ;;
   *) usage ;;
 esac
