@@ -21,10 +21,10 @@
 # cannot measure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "${1:?usage: startup-bench BUILD_DIR [STARTS]}")
+build=$(realpath "${1:?usage: startup_bench.sh BUILD_DIR [STARTS]}")
 starts=${2:-21}
 program="$build/src/app/Trelvand"
-[[ -x "$program" ]] || { echo "startup-bench: no program at $program" >&2; exit 1; }
+[[ -x "$program" ]] || { echo "startup_bench.sh: no program at $program" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/trelvand-startup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -63,7 +63,7 @@ empty=(100 300 EFEFEF "$work/empty_window")
       echo "${names[k]} $(start "$k")" >>"$out"
     done
   done
-' startup-bench "$work/startup_timer" "$starts" "$work/runs" \
+' startup_bench.sh "$work/startup_timer" "$starts" "$work/runs" \
   "${trelvand[@]}" "${floor[@]}" "${empty[@]}"
 
 /usr/bin/python3 - "$work/runs" "$starts" <<'EOF'

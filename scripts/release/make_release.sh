@@ -29,11 +29,11 @@ for preset in "${presets[@]}"; do
   case $preset in
     release) verb=package ;;
     aarch64 | armhf | windows | web) verb=package-$preset ;;
-    *) echo "make-release: unknown preset '$preset' (release, aarch64, armhf, windows, web)" >&2
+    *) echo "make_release.sh: unknown preset '$preset' (release, aarch64, armhf, windows, web)" >&2
        exit 2 ;;
   esac
   build_dir[$preset]=$(scripts/lib/project.py build-dir "$preset")
-  echo "make-release: building $preset" >&2
+  echo "make_release.sh: building $preset" >&2
   make "$verb" >"build/release-$preset.log" 2>&1 || {
     tail -30 "build/release-$preset.log" >&2
     exit 1
@@ -59,7 +59,7 @@ sha256sum $(printf '%s\n' "${packages[@]}" "${packages[@]/%/.cdx.json}" | LC_ALL
 echo "== sha256sum -c SHA256SUMS"
 sha256sum -c SHA256SUMS
 if [[ $failures -ne 0 ]]; then
-  echo "make-release: $failures bill(s) of materials failed their checks" >&2
+  echo "make_release.sh: $failures bill(s) of materials failed their checks" >&2
   exit 1
 fi
-echo "make-release: ${#packages[@]} release file(s), their bills of materials and SHA256SUMS in build/dist"
+echo "make_release.sh: ${#packages[@]} release file(s), their bills of materials and SHA256SUMS in build/dist"

@@ -47,7 +47,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
   3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 xvfb=$!
 if ! wait_for "$xvfb" test -s "$runtime/display"; then
-  echo "with-x-server: Xvfb reported no display (it ended, or ${limit} s passed); it printed:" >&2
+  echo "with_x_server.sh: Xvfb reported no display (it ended, or ${limit} s passed); it printed:" >&2
   cat "$runtime/xvfb.log" >&2 || true
   exit 1
 fi
@@ -63,7 +63,7 @@ if [[ $wm -eq 1 ]]; then
   openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
   wm_pid=$!
   if ! wait_for "$wm_pid" wm_ready; then
-    echo "with-x-server: openbox did not get ready on $DISPLAY (it ended, or ${limit} s passed); it printed:" >&2
+    echo "with_x_server.sh: openbox did not get ready on $DISPLAY (it ended, or ${limit} s passed); it printed:" >&2
     cat "$runtime/openbox.log" >&2 || true
     exit 1
   fi

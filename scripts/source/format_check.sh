@@ -17,11 +17,11 @@ case "${1:-}" in
   *) echo "usage: $0 [--fix]" >&2; exit 2 ;;
 esac
 if ! command -v "$clang_format" >/dev/null; then
-  echo "format-check: $clang_format not found; scripts/setup/install_deps.py installs it" \
+  echo "format_check.sh: $clang_format not found; scripts/setup/install_deps.py installs it" \
     "(Debian 12's clang-format-14)" >&2
   exit 2
 fi
 # The sources git knows; the generated reference tables (.inc) are data.
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
 "$clang_format" "${mode[@]}" "${files[@]}"
-echo "format-check: ${#files[@]} files laid out as .clang-format says" >&2
+echo "format_check.sh: ${#files[@]} files laid out as .clang-format says" >&2

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 for tool in shellcheck pyflakes3; do
   if ! command -v "$tool" >/dev/null; then
-    echo "lint: $tool not found; scripts/setup/install_deps.py --lint installs it" >&2
+    echo "lint.sh: $tool not found; scripts/setup/install_deps.py --lint installs it" >&2
     exit 2
   fi
 done
@@ -19,11 +19,11 @@ mapfile -d '' python < <(git ls-files -z -- '*.py')
 while IFS= read -r -d '' file; do
   if [[ -f $file && ! -L $file && $(basename "$file") != *.* && $file != .ci/run ]] &&
       [[ $(head -c 2 "$file") == '#!' ]]; then
-    echo "lint: $file is a script without an extension (.sh, .py)" >&2
+    echo "lint.sh: $file is a script without an extension (.sh, .py)" >&2
     status=1
   fi
 done < <(git ls-files -z)
 shellcheck "${shell[@]}" || status=1
 pyflakes3 "${python[@]}" || status=1
-[[ $status -ne 0 ]] || echo "lint: ${#shell[@]} shell scripts and ${#python[@]} Python files clean" >&2
+[[ $status -ne 0 ]] || echo "lint.sh: ${#shell[@]} shell scripts and ${#python[@]} Python files clean" >&2
 exit "$status"

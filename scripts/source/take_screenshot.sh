@@ -18,7 +18,7 @@ exec "$here/../runners/with_x_server.sh" bash -c '
       "$@" && return 0
       sleep 0.025
     done
-    echo "take-screenshot: timed out waiting for $what" >&2
+    echo "take_screenshot.sh: timed out waiting for $what" >&2
     return 1
   }
   mapped() { window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
