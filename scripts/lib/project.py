@@ -10,16 +10,28 @@ putting this folder on its path; a shell script asks it on its command line:
     scripts/lib/project.py runtime-dlls          the run-time DLLs, one a line
 """
 
+import functools
+import hashlib
+import json
 import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 from pathlib import Path
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 SCRIPTS_DIR = SOURCE_DIR / "scripts"
+# The scripts that others start.
+INSTALL_DEPS = SCRIPTS_DIR / "setup" / "install_deps.py"
+ON_BUILD_RELEASE = SCRIPTS_DIR / "setup" / "on_build_release.py"
+IN_DEBIAN_ROOT = SCRIPTS_DIR / "setup" / "in_debian_root.py"
+MAKE_SBOM = SCRIPTS_DIR / "release" / "make_sbom.py"
+WITH_X_SERVER = SCRIPTS_DIR / "runners" / "with_x_server.sh"
+WITH_WINE = SCRIPTS_DIR / "runners" / "with_wine.sh"
+CHECK_HARDENING = SOURCE_DIR / "tests" / "release" / "check_hardening.py"
 # Where the cross toolchain finds the Windows Qt (a link into the cache).
 WINDOWS_QT_LINK = SOURCE_DIR / "build" / "qt-x86_64-w64-mingw32"
 
@@ -30,12 +42,40 @@ def fail(script, message, code=1):
     raise SystemExit(code)
 
 
+def exit_status(returncode):
+    """A child's status as a shell gives it: 128 + N for one ended by
+    signal N."""
+    return 128 - returncode if returncode < 0 else returncode
+
+
+def run(args, **options):
+    """Runs a command that must succeed: its failure ends the script with
+    its status, as a shell script's set -e does."""
+    done = subprocess.run(args, **options)
+    if done.returncode:
+        raise SystemExit(exit_status(done.returncode))
+    return done
+
+
+def end_on_terminate():
+    """Lets a SIGTERM end the script as an error does, with the shell's
+    status 143, so that its clean-up (finally, with) runs as a shell
+    script's EXIT trap would."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+
+
+def sha256(path):
+    """The SHA-256 of a file, in hex."""
+    with open(path, "rb") as f:
+        return hashlib.file_digest(f, "sha256").hexdigest()
+
+
 def cmake():
     """CMake, which reads the presets: where it is missing, it is installed
     first (by install_deps.py --debian-root, with mmdebstrap for the roots
     of other releases)."""
     if not shutil.which("cmake"):
-        code = subprocess.run([str(SCRIPTS_DIR / "setup" / "install_deps.py"), "--debian-root"],
+        code = subprocess.run([str(INSTALL_DEPS), "--debian-root"],
                               stdout=sys.stderr.fileno()).returncode
         if code:
             fail("project.py", "CMake reads the presets, and it could not be installed")
@@ -55,6 +95,12 @@ def preset_variables(preset):
     macros expanded: CMake's view mode prints them, then stops at the build
     tree it has not made (that failure is expected). Empty for a preset
     that does not exist."""
+    return dict(_preset_variables(preset))
+
+
+@functools.lru_cache(maxsize=None)
+def _preset_variables(preset):
+    """preset_variables, read once a run."""
     listing = subprocess.run([cmake(), "--preset", preset, "-N"], cwd=SOURCE_DIR,
                              capture_output=True, text=True).stdout
     return dict(re.findall(r'^  (\w+)(?::[A-Z]+)?="(.*)"$', listing, re.M))
@@ -65,7 +111,6 @@ def preset_build_dir(preset):
     inherits, with the macros it may hold expanded (build/PRESET for most
     presets; build/wasm for web, whose site is build/web). None for a
     preset that names none or does not exist."""
-    import json
     with open(SOURCE_DIR / "CMakePresets.json", encoding="utf-8") as f:
         presets = {p["name"]: p for p in json.load(f)["configurePresets"]}
 

@@ -160,13 +160,6 @@ def say(message):
     print(f"{SCRIPT}: {message}", file=sys.stderr)
 
 
-def run(args, **options):
-    """Runs a command; its failure ends this script with its status."""
-    status = subprocess.run(args, **options).returncode
-    if status:
-        raise SystemExit(status)
-
-
 def run_logged(args, log):
     """Runs a command with its output into LOG; whether it succeeded."""
     with open(log, "wb") as out:
@@ -182,7 +175,7 @@ def pipe(first, second, **options):
     fed, took = feeding.wait(), taking.wait()
     status = took or fed
     if status:
-        raise SystemExit(status)
+        raise SystemExit(project.exit_status(status))
 
 
 def show_tail(log, count):
@@ -224,7 +217,7 @@ def install_prefix(work, prefix, version):
                 f" https://sources.debian.org/src/qt6-base/{version}/).\n"
                 "Built with CMake and these configure options:\n")
         f.writelines(f"  {option}\n" for option in CONFIGURE)
-    run([ATTRIBUTIONS, f"{work}/src", f"{work}/build", prefix])
+    project.run([ATTRIBUTIONS, f"{work}/src", f"{work}/build", prefix])
 
 
 def prefix_key(version):
@@ -291,10 +284,10 @@ class Prefix:
         if not os.path.isfile(work / "src" / ".unpacked"):
             shutil.rmtree(work / "src", ignore_errors=True)
             user = pwd.getpwuid(os.getuid()).pw_name
-            run(["apt-get", "-q", "-o", f"APT::Sandbox::User={user}", "source",
+            project.run(["apt-get", "-q", "-o", f"APT::Sandbox::User={user}", "source",
                  "--download-only", f"qt6-base={self.version}"],
                 cwd=work, stdout=subprocess.DEVNULL)
-            run(["dpkg-source", "--no-check", "-x",
+            project.run(["dpkg-source", "--no-check", "-x",
                  *(sorted(glob.glob(f"{work}/*.dsc")) or ["./*.dsc"]), "src"],
                 cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             open(work / "src" / ".unpacked", "w").close()

@@ -3,7 +3,7 @@
 of the third-party code that each of its DLLs and plugins holds, as
 scripts/setup/build_windows_qt.py built them:
 
-    qt-attributions SOURCE BUILD PREFIX
+    qt_attributions.py SOURCE BUILD PREFIX
 
 SOURCE is Qt's source, BUILD its build tree (ninja's), PREFIX the installed
 Qt with Qt's own bill of materials (sbom/*.spdx, which a build makes with
@@ -128,7 +128,7 @@ def main():
     source, build, prefix = (os.path.realpath(p) for p in sys.argv[1:])
     documents = glob.glob(os.path.join(prefix, "sbom", "*.spdx"))
     if len(documents) != 1:
-        raise SystemExit(f"qt-attributions: {len(documents)} SPDX documents in "
+        raise SystemExit(f"qt_attributions.py: {len(documents)} SPDX documents in "
                          f"{prefix}/sbom, not one (QT_GENERATE_SBOM)")
     packages = spdx_packages(documents[0])
     inputs = object_inputs(build)
@@ -149,7 +149,7 @@ def main():
                 code = {f for f in covered_files(source, attribution_file, record)
                         if f.endswith(C_FAMILY)}
                 if code and not code & compiled:
-                    print(f"qt-attributions: {record['Id']} ({attribution_file}) left out "
+                    print(f"qt_attributions.py: {record['Id']} ({attribution_file}) left out "
                           f"of {dll}: registered, but none of its code compiled",
                           file=sys.stderr)
                     continue
