@@ -20,7 +20,6 @@ in parallel; KEEP=1 keeps the folders of both builds.
 
 import difflib
 import filecmp
-import hashlib
 import os
 import shutil
 import stat
@@ -47,9 +46,7 @@ def note(message):
 def run_or_exit(args, **kwargs):
     """Runs a step that the whole check stands on; ends with its status
     when it fails."""
-    status = subprocess.run(args, **kwargs).returncode
-    if status:
-        raise SystemExit(status)
+    project.run(args, **kwargs)
 
 
 @contextmanager
@@ -141,11 +138,6 @@ class Build:
         return True
 
 
-def sha256(path):
-    with open(path, "rb") as f:
-        return hashlib.file_digest(f, "sha256").hexdigest()
-
-
 def listing(root):
     """The files of an unpacked package, one a line: name, mode, time, size
     and SHA-256 (- for all but a regular file), in the order of their
@@ -161,7 +153,7 @@ def listing(root):
             info = os.lstat(path)
             seconds, nanoseconds = divmod(info.st_mtime_ns, 10**9)
             when = time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(seconds))
-            digest = sha256(path) if stat.S_ISREG(info.st_mode) else "-"
+            digest = project.sha256(path) if stat.S_ISREG(info.st_mode) else "-"
             lines.append(f"{name} {stat.filemode(info.st_mode)} {when}.{nanoseconds:09d}0 "
                          f"{info.st_size} {digest}")
     return sorted(lines, key=lambda line: line.encode("utf-8", "surrogateescape"))
@@ -201,7 +193,7 @@ def compare(work):
             print(f"DIFFERS  {name}: made by the first build only")
             failures += 1
         elif filecmp.cmp(one / name, two / name, shallow=False):
-            print(f"same     {name}  {sha256(one / name)}")
+            print(f"same     {name}  {project.sha256(one / name)}")
         else:
             print(f"DIFFERS  {name}", flush=True)
             failures += 1
@@ -219,6 +211,7 @@ def compare(work):
 
 
 def main(presets):
+    project.end_on_terminate()
     presets = presets or ["release"]
     for preset in presets:
         if preset not in PRESETS:
@@ -231,7 +224,7 @@ def main(presets):
     for preset in presets:
         if project.built_here(preset):
             here.append(preset)
-        elif subprocess.run([SCRIPTS_DIR / "setup" / "on_build_release.py", preset,
+        elif subprocess.run([project.ON_BUILD_RELEASE, preset,
                              SCRIPTS_DIR / "release" / "check_reproducible.py", preset]).returncode:
             elsewhere_failures += 1
     if not here:
@@ -250,7 +243,7 @@ def main(presets):
         # The set-up of the cross builds, in the source tree; the clones link
         # to the target's Qt files that it keeps in build/.
         for preset in presets:
-            run_or_exit([SCRIPTS_DIR / "setup" / "install_deps.py", preset])
+            run_or_exit([project.INSTALL_DEPS, preset])
 
         # A German locale for the second build, made in a folder of its own.
         locales = work / "locales"

@@ -90,11 +90,6 @@ def run(*args, **kwargs):
                           **kwargs).stdout.strip()
 
 
-def sha256(path):
-    with open(path, "rb") as f:
-        return hashlib.file_digest(f, "sha256").hexdigest()
-
-
 def licence(text):
     """A licence entry: an SPDX expression where the text is one, else the
     text as the licence's name. A licence of SPDX's list is given by its id;
@@ -340,7 +335,7 @@ def font_component(font, shipped=None):
     path = f"{DEJAVU_DIR}/{font}"
     owner = DebianPackage(run("dpkg-query", "-S", path).split(":")[0])
     properties = [{"name": "trelvand:debian-package", "value": f"{owner.name} {owner.version}"}]
-    digest = sha256(path)
+    digest = project.sha256(path)
     if shipped:
         properties += [
             {"name": "trelvand:file", "value": shipped[0]},
@@ -518,7 +513,7 @@ def main():
         "$schema": "http://cyclonedx.org/schema/bom-1.5.schema.json",
         "bomFormat": "CycloneDX",
         "specVersion": "1.5",
-        "serialNumber": "urn:uuid:" + str(uuid_of(name, sha256(package))),
+        "serialNumber": "urn:uuid:" + str(uuid_of(name, project.sha256(package))),
         "version": 1,
         "metadata": {
             "timestamp": datetime.fromtimestamp(epoch, timezone.utc).strftime(
@@ -529,7 +524,7 @@ def main():
             "component": {
                 "type": "file", "bom-ref": f"package:{name}", "name": name,
                 "version": version,
-                "hashes": [{"alg": "SHA-256", "content": sha256(package)}],
+                "hashes": [{"alg": "SHA-256", "content": project.sha256(package)}],
                 "components": [program],
             },
             "supplier": {"name": "The Trelvand developers"},

@@ -57,12 +57,14 @@ SCRIPT = "in_debian_root.py"
 USAGE = ("usage: scripts/setup/in_debian_root.py [--clean] [--with=PATH]... "
          "[--keep=PATH]... RELEASE COMMAND [ARG...]")
 SOURCE_DIR = str(project.SOURCE_DIR)
-INSTALL_DEPS = os.path.join(SOURCE_DIR, "scripts", "setup", "install_deps.py")
+INSTALL_DEPS = str(project.INSTALL_DEPS)
 MOUNTS = os.path.join(os.path.dirname(os.path.realpath(__file__)), "in_debian_root_mounts.sh")
 SOURCES = "/etc/apt/sources.list.d/debian.sources"
 # A private mount namespace (the mounts end with it) and a process
-# namespace of its own (whatever the command leaves running ends with it).
-IN_NAMESPACES = ["unshare", "--mount", "--pid", "--fork", "--propagation", "private", MOUNTS]
+# namespace of its own (whatever the command leaves running ends with it,
+# and all of it ends when this script is stopped: --kill-child).
+IN_NAMESPACES = ["unshare", "--mount", "--pid", "--fork", "--kill-child", "--propagation",
+                 "private", MOUNTS]
 # Testing's Release file may have passed its Valid-Until date on a mirror
 # that is a snapshot.
 UNDATED_RELEASES = ("testing", "unstable", "sid", "experimental", "forky")
@@ -92,19 +94,8 @@ def usage():
     raise SystemExit(2)
 
 
-def run(args, **options):
-    """Runs a command that must succeed; a failure ends this script with its
-    exit code."""
-    done = subprocess.run(args, **options)
-    if done.returncode:
-        raise SystemExit(exit_code(done.returncode))
-    return done
-
-
-def exit_code(returncode):
-    """A child's status as a shell gives it: 128 + N for one ended by
-    signal N."""
-    return 128 - returncode if returncode < 0 else returncode
+run = project.run
+exit_code = project.exit_status
 
 
 def host_mirror(codename):
@@ -277,6 +268,7 @@ def show_paths(shown, run_dir):
 
 
 def main(args):
+    project.end_on_terminate()
     clean, shown, release, command = parse(args)
     if os.geteuid() != 0:
         os.execvp("sudo", ["sudo", os.path.realpath(__file__)] + args)

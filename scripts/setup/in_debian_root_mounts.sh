@@ -72,14 +72,13 @@ case ${1:-} in
     done
     shift
     [[ $# -ge 1 ]] || usage
-    # The command is this namespace's first process from here on: what it
-    # leaves running ends with it.
+    # The shell inside is the namespace's first process, and stays so
+    # rather than giving its place to the command: the first process
+    # inherits every orphan (a Wine server that a check starts, say), and a
+    # shell reaps them as it waits, where a command that is no init leaves
+    # them as zombies that whoever waits for them waits on. What the
+    # command leaves running ends with the namespace.
     # shellcheck disable=SC2016  # expanded by the shell inside
-    # The shell inside stays the namespace's first process rather than
-    # giving its place to the command: the first process inherits every
-    # orphan (a Wine server that a check starts, say), and a shell reaps
-    # them as it waits, where a command that is no init leaves them as
-    # zombies that whoever waits for them waits on.
     exec chroot "$merged" /usr/bin/env -i \
       NODE_EXTRA_CA_CERTS=/etc/host-ca-certificates.crt \
       TRELVAND_KEPT_PATHS="${TRELVAND_KEPT_PATHS:-}" \

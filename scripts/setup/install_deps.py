@@ -149,20 +149,13 @@ def say(message):
     print(f"{SCRIPT}: {message}", file=sys.stderr)
 
 
-def run(command, **options):
-    """Runs a command; its failure ends this script with its exit code."""
-    code = subprocess.run(command, **options).returncode
-    if code:
-        raise SystemExit(code if code > 0 else 128 - code)
+run = project.run
 
 
 def output(command, **options):
     """A command's standard output; its failure ends this script with its
-    exit code."""
-    done = subprocess.run(command, stdout=subprocess.PIPE, text=True, **options)
-    if done.returncode:
-        raise SystemExit(done.returncode if done.returncode > 0 else 128 - done.returncode)
-    return done.stdout
+    status."""
+    return run(command, stdout=subprocess.PIPE, text=True, **options).stdout
 
 
 def missing_of(packages):
@@ -299,6 +292,7 @@ def unpack_target_qt(triple, arch):
 
 
 def main(args):
+    project.end_on_terminate()
     list_only = args[:1] == ["--list"]
     if list_only:
         args = args[1:]

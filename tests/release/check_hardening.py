@@ -29,6 +29,10 @@ import sys
 # is a link to tests/e2e/checks.py.
 from checks import Checks
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..",
+                                "scripts", "lib"))
+import project  # noqa: E402
+
 SCRIPT = "check_hardening.py"
 USAGE = "usage: tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDER..."
 
@@ -36,10 +40,7 @@ USAGE = "usage: tests/release/check_hardening.py [--deb-arch ARCH] FILE_OR_FOLDE
 def output(args, **kwargs):
     """A command's standard output; the script ends with the command's
     status if it fails."""
-    result = subprocess.run(args, stdout=subprocess.PIPE, text=True, **kwargs)
-    if result.returncode:
-        raise SystemExit(result.returncode)
-    return result.stdout
+    return project.run(args, stdout=subprocess.PIPE, text=True, **kwargs).stdout
 
 
 def elf_options(deb_arch):

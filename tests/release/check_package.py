@@ -24,7 +24,6 @@ import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -43,10 +42,7 @@ SOURCE_DIR = str(project.SOURCE_DIR)
 def run(args, **kwargs):
     """Runs a command that must succeed: the script ends with its status
     if it fails. Its standard output, if captured."""
-    result = subprocess.run(args, text=True, **kwargs)
-    if result.returncode:
-        raise SystemExit(result.returncode)
-    return result.stdout
+    return project.run(args, text=True, **kwargs).stdout
 
 
 def succeeds(args, **kwargs):
@@ -167,7 +163,7 @@ def check_package(checks, deb, build, install, root):
         name = run(["dpkg-deb", "-f", deb, "Package"], stdout=subprocess.PIPE).strip()
         if not succeeds(["dpkg", "--verify", name]):
             checks.fail("dpkg --verify: installed files differ from the package's")
-        run([os.path.join(SOURCE_DIR, "scripts/setup/install_deps.py"), "--check-package"])
+        run([project.INSTALL_DEPS, "--check-package"])
 
     checks.step("lintian")
     lintian(checks, deb)
@@ -205,7 +201,7 @@ def check_package(checks, deb, build, install, root):
     # it is checked where the package is built).
     if not install:
         checks.step("hardening of every program and library")
-        if not succeeds([os.path.join(SOURCE_DIR, "tests/release/check_hardening.py"),
+        if not succeeds([project.CHECK_HARDENING,
                          "--deb-arch", arch, root]):
             checks.fail("a binary of the package lacks the hardening of Debian's packages")
 
@@ -230,7 +226,7 @@ def check_package(checks, deb, build, install, root):
         # system of another release that installs it has the same package).
         if not install:
             checks.step("bill of materials")
-            if not succeeds([os.path.join(SOURCE_DIR, "scripts/release/make_sbom.py"), "--check",
+            if not succeeds([project.MAKE_SBOM, "--check",
                              deb, build, f"{root}.cdx.json"]):
                 checks.fail("the package's bill of materials is missing or wrong")
 
@@ -239,7 +235,7 @@ def check_package(checks, deb, build, install, root):
         checks.step(f"end-to-end window test of the {what} program")
         # With the accessibility tree, as in the build's own end-to-end test.
         options = ["--accessibility"] + [f"--emulator={word}" for word in emulator]
-        if not succeeds([os.path.join(SOURCE_DIR, "scripts/runners/with_x_server.sh"),
+        if not succeeds([project.WITH_X_SERVER,
                          "/usr/bin/python3", os.path.join(SOURCE_DIR, "tests/e2e/window_test.py"),
                          *options,
                          f"--icons={tree}/usr/share/icons/hicolor",
@@ -264,7 +260,7 @@ def main(args):
     checks = Checks()
     root = tempfile.mkdtemp(prefix="trelvand-package.", dir="/tmp")
     # A run that is stopped leaves no extracted tree behind either.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    project.end_on_terminate()
     try:
         check_package(checks, deb, build, install, root)
     finally:

@@ -122,7 +122,7 @@ class BomCheck(Checks):
             self.check(library in names, f"emscripten's {library}: a component")
 
     def run(self):
-        print(f"== bill of materials {os.path.basename(self.bom_path)}", flush=True)
+        self.step(f"bill of materials {os.path.basename(self.bom_path)}")
         self.valid()
         self.check(self.bom.get("specVersion") in ("1.5", "1.6"), "CycloneDX 1.5 or later")
         self.names_the_package()

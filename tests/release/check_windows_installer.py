@@ -36,7 +36,6 @@ import glob
 import os
 import re
 import shutil
-import signal
 import stat
 import subprocess
 import sys
@@ -52,7 +51,7 @@ import project  # noqa: E402
 SCRIPT = "check_windows_installer.py"
 USAGE = "usage: tests/release/check_windows_installer.py INSTALLER.exe PORTABLE.zip BUILD_DIR"
 SOURCE_DIR = str(project.SOURCE_DIR)
-WITH_WINE = os.path.join(SOURCE_DIR, "scripts", "runners", "with_wine.sh")
+WITH_WINE = str(project.WITH_WINE)
 WINESERVER = "/usr/lib/wine/wineserver"
 PUBLISHER = "The Trelvand developers"
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Trelvand"
@@ -66,7 +65,7 @@ REQUIRED_AFTER_DLLS = ["Uninstall.exe", "licenses/Trelvand-LICENSE.txt",
 
 def status(result):
     """A command's exit status as a shell gives it (128 + N for signal N)."""
-    return result.returncode if result.returncode >= 0 else 128 - result.returncode
+    return project.exit_status(result.returncode)
 
 
 def run(args, **kwargs):
@@ -175,7 +174,7 @@ class InstallerCheck(Checks):
         self.step("Wine prefix")
         wine("wineboot", "--init", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         run([WINESERVER, "-w"])
-        if subprocess.run([os.path.join(SOURCE_DIR, "tests/release/check_hardening.py"),
+        if subprocess.run([project.CHECK_HARDENING,
                            self.installer]).returncode:
             self.fail("the installer lacks the hardening of the programs it installs")
         # The installer asks for administrator rights only where there are
@@ -209,7 +208,7 @@ class InstallerCheck(Checks):
         self.step("bills of materials")
         for package in (self.installer, self.portable):
             name = os.path.basename(package)
-            if subprocess.run([os.path.join(SOURCE_DIR, "scripts/release/make_sbom.py"), "--check",
+            if subprocess.run([project.MAKE_SBOM, "--check",
                                package, self.build,
                                os.path.join(self.work, f"{name}.cdx.json")]).returncode:
                 self.fail(f"the bill of materials of {name} is missing or wrong")
@@ -275,7 +274,7 @@ class InstallerCheck(Checks):
             self.fail(f"Trelvand.exe's version resource does not name version {self.version}")
 
         self.step(f"{mode}: hardening of every program and DLL")
-        if subprocess.run([os.path.join(SOURCE_DIR, "tests/release/check_hardening.py"),
+        if subprocess.run([project.CHECK_HARDENING,
                            folder]).returncode:
             self.fail(f"{mode}: an installed program or DLL lacks ASLR, DEP "
                       "or the DLL search order")
@@ -310,7 +309,7 @@ class InstallerCheck(Checks):
             self.fail(f"{mode}: Apps & features shows publisher '{publisher}'")
 
         self.step(f"{mode}: end-to-end window test of the installed program")
-        if subprocess.run([os.path.join(SOURCE_DIR, "scripts/runners/with_x_server.sh"),
+        if subprocess.run([project.WITH_X_SERVER,
                            "/usr/bin/python3", os.path.join(SOURCE_DIR, "tests/e2e/window_test.py"),
                            "--wine", f"--emulator={WITH_WINE}", "--emulator=--installed",
                            program, os.path.join(self.work, "picture.ppm")],
@@ -350,14 +349,14 @@ def main(args):
     work = tempfile.mkdtemp(prefix="trelvand-installer.", dir="/tmp")
     os.environ["WINEPREFIX"] = os.path.join(work, "prefix")
     # The prefix and its server go however the run ends.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    project.end_on_terminate()
     try:
         checks = InstallerCheck(installer, portable, build, work, version)
         checks.prepare()
         checks.check_mode("AllUsers")
         checks.check_mode("CurrentUser")
         if checks.exit_code():
-            print(f"{SCRIPT}: {checks.name} failed", file=sys.stderr)
+            print(f"{SCRIPT}: {len(checks.failures)} check(s) failed", file=sys.stderr)
             return 1
         print(f"{SCRIPT}: {checks.name} passed")
         return 0
