@@ -46,6 +46,9 @@
 # Other Debian releases, RELEASE debian13 or debian-testing, each in a root
 # of its own made from Debian's packages (scripts/setup/in_debian_root.py):
 #   make test-RELEASE   the whole make test inside that release
+#   make quick-start-RELEASE  the same from a bare system of that release
+#                       (make and git alone): the README's make test as a
+#                       new user runs it, everything installed by it
 #   make check-package-RELEASE  the package of make package installed with
 #                       apt on a clean system of that release, checked there
 
@@ -62,16 +65,21 @@ suite_debian13 := trixie
 suite_debian-testing := testing
 
 .PHONY: run test bench fuzz asan x87-oracle package check-package web run-web \
-	check-package-windows screenshot format-check lint release check-reproducible clean \
-	$(foreach step,test check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
+	check-package-windows screenshot format-check lint release check-reproducible clean python3 \
+	$(foreach step,test quick-start check-package,$(addprefix $(step)-,$(DEBIAN_RELEASES)))
 
-run:
+# The setup and the checks are Python, which a bare Debian lacks (a container
+# image, debootstrap's minbase): every verb that runs them installs it first.
+python3:
+	@scripts/setup/need_python3.sh
+
+run: python3
 	scripts/setup/install_deps.py run && cmake --workflow --preset run && build/run/src/app/Trelvand
 
-test bench x87-oracle asan fuzz:
+test bench x87-oracle asan fuzz: python3
 	scripts/setup/install_deps.py && cmake --workflow --preset $@
 
-web:
+web: python3
 	scripts/setup/on_build_release.py $@ sh -c 'scripts/setup/install_deps.py $@ && cmake --workflow --preset $@'
 
 # The page is served as it is, by Python's server (which sends .wasm as
@@ -79,26 +87,32 @@ web:
 run-web: web
 	python3 -u -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
-test-% bench-%:
+test-% bench-%: python3
 	scripts/setup/on_build_release.py $* sh -c 'scripts/setup/install_deps.py $* && cmake --workflow --preset $@'
 
 # The files that cpack writes itself (a Debian package's control files)
 # take their modes from the umask: the usual one, whatever the caller's.
-package:
+package: python3
 	scripts/setup/install_deps.py && umask 022 && cmake --workflow --preset $@
 
-package-%:
+package-%: python3
 	scripts/setup/on_build_release.py $* sh -c \
 	  'scripts/setup/install_deps.py $* && umask 022 && cmake --workflow --preset $@'
 
 check-package: package
 	tests/release/check_package.py "$$(cat build/release/packages-DEB.txt)" build/release
 
-$(addprefix test-,$(DEBIAN_RELEASES)): test-%:
+$(addprefix test-,$(DEBIAN_RELEASES)): test-%: python3
 	scripts/setup/in_debian_root.py $(suite_$*) make test JOBS=$(JOBS)
 
+# The README's make test where a new user starts: a bare root of the release
+# with make and git alone, where everything else is installed by the verb.
+$(addprefix quick-start-,$(DEBIAN_RELEASES)): quick-start-%: python3
+	scripts/setup/in_debian_root.py --clean $(suite_$*) make test JOBS=$(JOBS)
+
 $(addprefix check-package-,$(DEBIAN_RELEASES)): check-package-%: package
-	scripts/setup/in_debian_root.py --clean --with=build $(suite_$*) tests/release/check_package.py --install \
+	scripts/setup/in_debian_root.py --clean --with=build $(suite_$*) \
+	  scripts/setup/need_python3.sh tests/release/check_package.py --install \
 	  "$$(cat build/release/packages-DEB.txt)" build/release
 
 check-package-windows: package-windows
@@ -108,20 +122,20 @@ check-package-windows: package-windows
 check-package-%: package-%
 	tests/release/check_package.py "$$(cat build/$*/packages-DEB.txt)" build/$*
 
-screenshot:
+screenshot: python3
 	scripts/setup/install_deps.py && cmake --preset release && cmake --build --preset release && \
 	  scripts/source/take_screenshot.sh build/release/src/app/Trelvand docs/screenshot.png
 
-release:
+release: python3
 	scripts/release/make_release.sh
 
-check-reproducible:
+check-reproducible: python3
 	JOBS=$(JOBS) scripts/release/check_reproducible.py $(REPRODUCIBLE)
 
-format-check:
+format-check: python3
 	scripts/setup/install_deps.py --format-check && scripts/source/format_check.sh
 
-lint:
+lint: python3
 	scripts/setup/install_deps.py --lint && scripts/source/lint.sh
 
 clean:

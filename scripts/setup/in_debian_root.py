@@ -7,7 +7,7 @@ accessibility runs of the tests work inside it as on the host.
     scripts/setup/in_debian_root.py [--clean] [--with=PATH]... [--keep=PATH]... RELEASE COMMAND [ARG...]
 
   RELEASE      a suite or codename of the mirror: trixie, testing, ...
-  --clean      the bare release (minbase, make and python3) instead of the
+  --clean      the bare release (minbase, make and git) instead of the
                root with every package of scripts/setup/install_deps.py for
                the host, and for each preset built on RELEASE alone
                (Windows, on trixie)
@@ -144,12 +144,13 @@ def root_recipe(release, clean, mirror):
     recipe that the root's key is made of and that its .trelvand-root
     holds, and the packages installed with apt after mmdebstrap (None for
     the clean root)."""
-    # The release's bare root. The clean root has python3 for the checks
-    # that run in it (tests/release/check_package.py --install); the full
-    # root gets it from its package list, and its line stays as it is, so
-    # that its key does too.
+    # The release's bare root. The clean root is what a new user starts
+    # from, make and git alone: the checks that run in it install python3
+    # as a user's make does (scripts/setup/need_python3.sh). The full root
+    # gets git from its package list, and its line stays as it is, so that
+    # its key does too.
     bootstrap = ["mmdebstrap", "--variant=minbase",
-                 "--include=make,python3" if clean else "--include=make",
+                 "--include=make,git" if clean else "--include=make",
                  "--skip=cleanup/apt/lists"]
     if release in UNDATED_RELEASES:
         bootstrap.append('--aptopt=Acquire::Check-Valid-Until "false"')

@@ -26,7 +26,7 @@ fi
 
 # Mounts what a command inside root $1 needs: its own /proc (of the process
 # namespace), the host's /sys and devices, a /dev/shm of its own, the
-# host's name servers, and the kept package archives $2.
+# host's name servers, and the package archives $2 as apt's cache.
 mount_system() {
   local r=$1
   mount -t proc proc "$r/proc"
@@ -63,7 +63,15 @@ case ${1:-} in
     merged=$run/merged
     mount -t overlay overlay \
       -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$merged"
-    mount_system "$merged" "$archives"
+    # The kept archives are read through an overlay of the run's own: apt
+    # locks its cache for as long as it installs, and runs side by side
+    # (a root being made beside a run that installs packages) would fail
+    # at once on one shared lock. What a run downloads goes with it.
+    mkdir "$run/archives" "$run/archives-upper" "$run/archives-work"
+    mount -t overlay overlay \
+      -o "lowerdir=$archives,upperdir=$run/archives-upper,workdir=$run/archives-work" \
+      "$run/archives"
+    mount_system "$merged" "$run/archives"
     while [[ ${1:-} != -- ]]; do
       [[ $# -ge 2 && ( $1 == ro || $1 == rw ) ]] || usage
       mount --bind "$2" "$merged$2"

@@ -179,6 +179,9 @@ def install(packages):
     do not know them yet."""
     if not packages:
         return
+    if SUDO and not shutil.which("sudo"):
+        project.fail(SCRIPT, f"missing: {' '.join(packages)}; install them as root"
+                     " (apt-get install), or run this command as root")
     say(f"installing {' '.join(packages)}")
     command = APT + ["install", "-y", "-q", "--no-install-recommends"] + packages
     if subprocess.run(command).returncode:
