@@ -163,15 +163,17 @@ def built_here(preset):
 
 def cache_dir():
     """The folder that keeps the Debian roots and the Qt builds between
-    runs (TRELVAND_CACHE)."""
-    return Path(os.environ.get("TRELVAND_CACHE") or "/var/cache/trelvand")
+    runs (TRELVAND_CACHE), its links resolved: a root shows it at the
+    path it resolves to."""
+    return Path(os.environ.get("TRELVAND_CACHE") or "/var/cache/trelvand").resolve()
 
 
 def packed_qt_dir():
     """The folder of packed Qt builds that a machine unpacks instead of
-    building (TRELVAND_PACKED_QT_DIR; ../shared/cache beside the clone)."""
+    building (TRELVAND_PACKED_QT_DIR; ../shared/cache beside the clone),
+    its links resolved, as for cache_dir."""
     return Path(os.environ.get("TRELVAND_PACKED_QT_DIR")
-                or SOURCE_DIR.parent / "shared" / "cache")
+                or SOURCE_DIR.parent / "shared" / "cache").resolve()
 
 
 def cmake_cache(build):
