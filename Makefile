@@ -76,7 +76,10 @@ python3:
 run: python3
 	scripts/setup/install_deps.py run && cmake --workflow --preset run && build/run/src/app/Trelvand
 
-test bench x87-oracle asan fuzz: python3
+test bench x87-oracle asan: python3
+	scripts/setup/install_deps.py --tests && cmake --workflow --preset $@
+
+fuzz: python3
 	scripts/setup/install_deps.py && cmake --workflow --preset $@
 
 web: python3

@@ -20,6 +20,12 @@ there. Uses sudo when not run as root.
                                            (a Linux target with the window,
                                            one with the numeric core alone,
                                            Windows, the web page)
+  scripts/setup/install_deps.py --tests    only what building the host's
+                                           presets with their tests and
+                                           benchmarks and running them
+                                           needs (make test, bench, asan):
+                                           no fuzzer, package tools or
+                                           release checks
   scripts/setup/install_deps.py --check-package
                                            only what checking a package
                                            built elsewhere needs: its checks
@@ -69,7 +75,16 @@ RUN_PACKAGES = [
     # the release's version and date, read from the changelog
     "dpkg-dev",
 ]
-CHECK_PACKAGES = [
+TEST_LIBRARIES = [
+    # the numeric core's tests and benchmarks
+    "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev",
+]
+FUZZ_PACKAGES = [
+    # the fuzzer, and its run-time library of the release's default clang
+    # (the name of every release)
+    "clang", "libclang-rt-dev",
+]
+END_TO_END_PACKAGES = [
     # end-to-end runs in a real X server, which compare the window with
     # pictures read by Pillow
     "python3", "python3-pil", "xvfb", "xauth", "xdotool", "xclip", "x11-utils",
@@ -77,16 +92,21 @@ CHECK_PACKAGES = [
     # the window under other desktops: a dark Qt scheme, Wayland, a screen
     # reader's view through the accessibility bus
     "qt6ct", "qt6-wayland", "weston", "at-spi2-core", "dbus-x11", "python3-pyatspi",
+]
+PACKAGE_CHECK_PACKAGES = [
     # the Debian package's checks (readelf of binutils reads the program's
     # ELF kind, hardening-check of devscripts each binary's hardening marks)
     "file", "binutils", "lintian", "desktop-file-utils", "appstream", "devscripts",
 ]
-HOST_PACKAGES = RUN_PACKAGES + [
-    # the numeric core's tests, benchmarks and fuzzer; the fuzzer's run-time
-    # library of the release's default clang (the name of every release)
-    "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang",
-    "libclang-rt-dev",
-] + CHECK_PACKAGES + [
+# Faster rebuilds (used when present).
+CACHE_PACKAGES = ["ccache"]
+CHECK_PACKAGES = END_TO_END_PACKAGES + PACKAGE_CHECK_PACKAGES
+# make test, bench and asan: the host's builds and every test they run;
+# nothing of the packages and their checks, the fuzzer or the release, which
+# a new machine's first make test would otherwise install too (on a bare
+# Debian 13, 443 packages against the host list's 980 with npm).
+TEST_PACKAGES = RUN_PACKAGES + TEST_LIBRARIES + END_TO_END_PACKAGES + CACHE_PACKAGES
+HOST_PACKAGES = RUN_PACKAGES + TEST_LIBRARIES + FUZZ_PACKAGES + CHECK_PACKAGES + [
     # the Debian package
     "fakeroot",
     # the reproducibility check: it builds clones of the repository, the
@@ -95,11 +115,10 @@ HOST_PACKAGES = RUN_PACKAGES + [
     # the validator of the bills of materials runs on Node.js (its npm
     # packages below)
     "nodejs",
-    # faster rebuilds (used when present)
-    "ccache",
-]
+] + CACHE_PACKAGES
 # The host packages of each option that asks for one list alone.
 ONLY_PACKAGES = {
+    "tests": TEST_PACKAGES,
     "check-package": CHECK_PACKAGES,
     # The layout of the C++ sources (make format-check): Debian 12's
     # clang-format is the reference, since its output differs between
@@ -140,8 +159,8 @@ APT = SUDO + ["apt-get", "-o", "DPkg::Lock::Timeout=600"]
 
 
 def usage():
-    print(f"usage: {sys.argv[0]} [--list] [PRESET | --check-package | --format-check | --lint"
-          " | --debian-root]", file=sys.stderr)
+    print(f"usage: {sys.argv[0]} [--list] [PRESET | --tests | --check-package"
+          " | --format-check | --lint | --debian-root]", file=sys.stderr)
     raise SystemExit(2)
 
 
@@ -304,7 +323,7 @@ def main(args):
     chosen = args[0] if args else ""
     preset = "release"
     only = None
-    if chosen in ("--check-package", "--format-check", "--lint", "--debian-root"):
+    if chosen.startswith("--") and chosen[2:] in ONLY_PACKAGES:
         only = chosen[2:]
     elif chosen.startswith("-"):
         usage()
