@@ -15,7 +15,6 @@ const core = await createCore();
 const behaviour = new core.WindowBehaviour();
 
 const byId = (id) => document.getElementById(id);
-const screenArea = byId('screen');
 const mainWindow = byId('main_window');
 const frequencyEdit = byId('frequency_edit');
 const componentEdit = byId('component_edit');
@@ -30,15 +29,9 @@ const errorBox = byId('error_box');
 // the page.
 const tabStops = [...mainWindow.querySelectorAll('input, button')];
 
-// The window scales as a whole to a screen narrower than its layout.
-function fitToScreen() {
-  const width = Number(getComputedStyle(document.documentElement)
-    .getPropertyValue('--window-width'));
-  const scale = Math.min(1, document.documentElement.clientWidth / width);
-  screenArea.style.setProperty('--scale', String(scale));
-}
-fitToScreen();
-window.addEventListener('resize', fitToScreen);
+// Below the window's width the page takes its narrow form, for touch.
+const narrowForm = matchMedia(`(width < ${getComputedStyle(document.documentElement)
+  .getPropertyValue('--window-width').trim()}px)`);
 
 // The boxes -----------------------------------------------------------------
 
@@ -147,6 +140,13 @@ class UnitBox {
       this.edit.focus();
       this.isOpen ? this.close() : this.open();
     });
+    // The wheel over the closed box steps through the items as the arrow
+    // keys do, one change per notch.
+    frame.addEventListener('wheel', (event) => {
+      if (this.isOpen || event.deltaY === 0) return;
+      event.preventDefault();
+      this.choose(this.index + (event.deltaY > 0 ? 1 : -1));
+    }, {passive: false});
     this.edit.addEventListener('input', () => {
       this.show(-1, false);
       this.onUserChange();
@@ -195,13 +195,18 @@ class UnitBox {
 
   open() {
     this.list.hidden = false;
-    this.edit.setAttribute('aria-expanded', 'true');
-    this.showActive();
+    this.showExpanded();
   }
 
   close() {
     this.list.hidden = true;
-    this.edit.setAttribute('aria-expanded', 'false');
+    this.showExpanded();
+  }
+
+  showExpanded() {
+    for (const control of [this.edit, this.arrow]) {
+      control.setAttribute('aria-expanded', String(this.isOpen));
+    }
     this.showActive();
   }
 
@@ -278,19 +283,32 @@ for (const control of mainWindow.querySelectorAll('[data-clicked]')) {
 
 // Focus and keyboard ----------------------------------------------------------
 
-// An edit that gets the focus from the keyboard selects its whole text; one
-// that gets it from a click, or back when a box closes, keeps its caret.
+// An edit that gets the focus from the keyboard selects its whole text, and
+// in the narrow form one that a tap or a click puts the focus in, so that
+// what is typed replaces it; one that gets it from a click in the wide form,
+// or back when a box closes, keeps its caret.
 let focusFromKeyboard = false;
+let focusFromPointer = false;
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Tab') focusFromKeyboard = true;
 }, true);
 document.addEventListener('keyup', () => { focusFromKeyboard = false; }, true);
-document.addEventListener('pointerdown', () => { focusFromKeyboard = false; }, true);
+document.addEventListener('pointerdown', (event) => {
+  focusFromKeyboard = false;
+  focusFromPointer = event.target instanceof HTMLInputElement &&
+    event.target !== document.activeElement && narrowForm.matches;
+}, true);
 mainWindow.addEventListener('focusin', (event) => {
   if (focusFromKeyboard && event.target instanceof HTMLInputElement) {
     event.target.select();
   }
   focusFromKeyboard = false;
+});
+// The browser places the caret at the end of the press: the selection
+// follows it.
+mainWindow.addEventListener('click', (event) => {
+  if (focusFromPointer && event.target === document.activeElement) event.target.select();
+  focusFromPointer = false;
 });
 
 // Tab and Shift+Tab take the window's tab stops in their order. Past the

@@ -251,11 +251,16 @@ export async function openPage(page, origin) {
 }
 
 // axe-core's violations on the page, or within `selector`, each as
-// "rule: nodes".
+// "rule: nodes": its default rules and every one of WCAG 2.2 AA, among them
+// the target size (2.5.8), which it leaves out by default.
 export async function axeViolations(page, selector) {
   await page.evaluate(axeSource);
   const violations = await page.evaluate(async (context) => {
-    const results = await window.axe.run(context ?? document, {resultTypes: ['violations']});
+    const wcag22aa = window.axe.getRules(['wcag22aa']).map((rule) => rule.ruleId);
+    const results = await window.axe.run(context ?? document, {
+      resultTypes: ['violations'],
+      rules: Object.fromEntries(wcag22aa.map((id) => [id, {enabled: true}])),
+    });
     return results.violations.map((v) =>
       `${v.id} (${v.help}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   }, selector ?? null);

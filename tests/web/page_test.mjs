@@ -354,6 +354,16 @@ describe(`the page in ${browserName}`, () => {
       'MOhm 0.000 MOhm', 'MOhm 0.000 MOhm', 'KOhm 0.032 KOhm', 'Ohm 31.831 Ohm',
       'mOhm 31830.989 mOhm', '[OFF] 31830.989 mOhm', '[OFF] 31830.989 mOhm',
     ]);
+    // The mouse wheel over the closed box steps as the arrow keys do, a
+    // notch one change.
+    await page.hover('#unit_box');
+    seen.length = 0;
+    for (const deltaY of [100, -100, -100]) {
+      await page.mouse.wheel({deltaY});
+      state = await windowState(page);
+      seen.push(`${state.unitText} ${state.result}`);
+    }
+    assert.deepEqual(seen, ['mOhm 31830.989 mOhm', '[OFF] 31830.989 mOhm', '[OFF] 31830.989 mOhm']);
     // In the open list too, and Enter closes it.
     await page.keyboard.down('Alt');
     await page.keyboard.press('ArrowDown');
@@ -447,7 +457,7 @@ describe(`the page in ${browserName}`, () => {
     };
     assert.deepEqual(await named(), [
       'textbox: Frequenz:', 'textbox: Kapazität/Induktivität', 'combobox: Multiplikator',
-      'textbox: Trelvand XC:', 'button: CALC XC', 'button: CALC XL',
+      'button: Multiplikator', 'textbox: Trelvand XC:', 'button: CALC XC', 'button: CALC XL',
     ]);
     await page.click('#xl_button');
     assert.ok((await named()).includes('textbox: Trelvand XL:'));
@@ -462,44 +472,6 @@ describe(`the page in ${browserName}`, () => {
       .children.find((node) => node.role === 'dialog');
     assert.deepEqual([dialog?.name, dialog?.description, dialog?.modal],
       ['Trelvand', 'Error, invalid input data [1] !', true]);
-    await page.close();
-  });
-
-  // Chromium emulates the phone, its touch screen included; Firefox is
-  // given a window as narrow, and clicks.
-  test('on a phone\'s narrow screen the window fits its width and works by touch', async (t) => {
-    if (startFailure) return t.skip(startFailure);
-    const page = await newPage(chromium
-      ? {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3}
-      : {width: 390, height: 844});
-    const tap = (selector) => (chromium ? page.tap(selector) : page.click(selector));
-    const box = await page.$eval('#main_window', (w) => {
-      const r = w.getBoundingClientRect();
-      return {left: r.left, width: r.width, page: document.documentElement.scrollWidth};
-    });
-    assert.ok(Math.abs(box.width - 390) < 1 && box.left >= 0 && box.page <= 390,
-      `the window on the screen: ${JSON.stringify(box)}`);
-    assert.deepEqual(await page.$$eval('input', (inputs) => [...new Set(inputs.map((i) =>
-      [i.type, i.inputMode, i.getAttribute('autocapitalize'), i.getAttribute('autocorrect'),
-        i.spellcheck].join(' ')))]), ['text text off off false']);
-    await tap('#component_edit');
-    await page.evaluate(() => document.getElementById('component_edit').select());
-    await page.keyboard.type('4k7');
-    await tap('#xl_button');
-    let state = await windowState(page);
-    assert.deepEqual([state.result, state.caption], ['1476548.547 Ohm', 'Trelvand XL:']);
-    await tap('#unit_box .drop-down');
-    await tap('#unit_box_list [role="option"]:nth-child(4)');
-    state = await windowState(page);
-    assert.equal(state.result, '1476.549 KOhm');
-    await screenshot(page, 'phone');
-    await typeInto(page, 'frequency_edit', 'k');
-    await tap('#xl_button');
-    await waitForBox(page);
-    await screenshot(page, 'phone-message-box');
-    await tap('#message_box .ok');
-    await waitForNoBox(page);
-    assert.deepEqual(await axeViolations(page), []);
     await page.close();
   });
 
@@ -553,4 +525,219 @@ describe(`the page in ${browserName}`, () => {
     assert.equal(recorder.violations.length, 1, recorder.violations.join('\n'));
     await page.close();
   });
+});
+
+// The narrow form, below the window's width: phones (Chromium emulates
+// their touch screen; Firefox is given a window as narrow, and clicks) and
+// a desktop's browser zoom at 200 % and 400 % on a 1280 x 720 screen.
+const NARROW = [
+  {name: 'phone-390', viewport: {width: 390, height: 844, deviceScaleFactor: 3}, touch: true},
+  {name: 'phone-320', viewport: {width: 320, height: 568, deviceScaleFactor: 2}, touch: true},
+  {name: 'zoom-200', viewport: {width: 640, height: 360, deviceScaleFactor: 2}},
+  {name: 'zoom-400', viewport: {width: 320, height: 180, deviceScaleFactor: 4}},
+];
+
+// What the narrow form must hold, measured on the rendered page: every
+// target (the controls and the open list's items) and its gaps to the
+// others, every text's size on the screen, the labels beside their
+// fields, the focus frames, and the width of the page and of the boxes.
+function measureNarrowForm() {
+  const rect = (element) => element.getBoundingClientRect();
+  const onScreen = (element) => {
+    const r = rect(element);
+    return r.width > 0 && r.height > 0 && getComputedStyle(element).visibility !== 'hidden';
+  };
+  // A target is one that a tap reaches: not one under the open list or
+  // behind an open box.
+  const list = document.querySelector('[role="listbox"]:not([hidden])');
+  const reached = (element) => {
+    const r = rect(element);
+    const l = list && !element.closest('.QComboBox')?.contains(list) && rect(list);
+    if (l && l.left < r.right && r.left < l.right && l.top < r.bottom && r.top < l.bottom) {
+      return false;
+    }
+    const [x, y] = [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+    if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return true;
+    return element.contains(document.elementFromPoint(x, y));
+  };
+  const targets = [...document.querySelectorAll(
+    '#main_window input, #main_window button, #main_window [role="option"], dialog[open] button')]
+    .filter((element) => onScreen(element) && reached(element));
+  const size = (element) => {
+    const r = rect(element);
+    return Math.min(r.width, r.height);
+  };
+  const smallest = targets.reduce((a, b) => (size(a) <= size(b) ? a : b));
+  // Parts of one combo box (its edit, its arrow, its items) touch.
+  const group = (element) => element.closest('.QComboBox') ?? element;
+  let closest = {gap: null};
+  for (const a of targets) {
+    for (const b of targets) {
+      if (a === b || group(a) === group(b)) continue;
+      const [p, q] = [rect(a), rect(b)];
+      const gap = Math.max(q.left - p.right, p.left - q.right, q.top - p.bottom, p.top - q.bottom);
+      if (closest.gap === null || gap < closest.gap) closest = {gap, between: `${a.id || a.className} ${b.id || b.className}`};
+    }
+  }
+  // A text's size on the screen: its font size times its box's scale (a
+  // box is a whole number of pixels wide to offsetWidth).
+  const textOf = [...document.querySelectorAll(
+    '#main_window .QLabel:not(img), #main_window input, #main_window legend, #main_window button,' +
+    ' #main_window [role="option"], dialog[open] :is(.caption, .text, .ok)')]
+    .filter((element) => onScreen(element) && (element.value || element.textContent).trim());
+  const textSize = (element) => {
+    const [width, laidOut] = [rect(element).width, element.offsetWidth];
+    return parseFloat(getComputedStyle(element).fontSize) *
+      (Math.abs(width - laidOut) < 1 ? 1 : width / laidOut);
+  };
+  const smallestText = textOf.reduce((a, b) => (textSize(a) <= textSize(b) ? a : b));
+  const fields = [...document.querySelectorAll('#main_window input')].filter(onScreen);
+  const beside = [...document.querySelectorAll('#main_window label')].map((label) => {
+    const field = rect(document.getElementById(label.htmlFor));
+    const r = rect(label);
+    return r.right <= field.left && r.bottom > field.top && r.top < field.bottom;
+  });
+  const box = document.querySelector('dialog[open]');
+  const tops = ['frequency_edit', 'component_edit', 'unit_box', 'result_edit', 'xc_button',
+    'xl_button'].map((id) => rect(document.getElementById(id)).top);
+  return {
+    rowsInTabOrder: tops.every((top, i) => i === 0 || top > tops[i - 1]),
+    transform: getComputedStyle(document.getElementById('main_window')).transform,
+    pageWidth: document.documentElement.scrollWidth,
+    viewportWidth: document.documentElement.clientWidth,
+    smallestTarget: `${smallest.id || smallest.className} ${size(smallest).toFixed(1)}`,
+    smallestTargetSize: size(smallest),
+    closestTargets: closest,
+    smallestText: `${smallestText.id || smallestText.className} ${textSize(smallestText).toFixed(1)}`,
+    smallestTextSize: textSize(smallestText),
+    smallestFieldText: Math.min(...fields.map(textSize)),
+    labelsBeside: beside.every(Boolean),
+    boxInside: box ? rect(box).left >= 0 && rect(box).right <= innerWidth : null,
+    clipped: [...document.querySelectorAll('#main_window :is(.QLabel, legend, button), dialog[open] *')]
+      .filter((e) => onScreen(e) && !(e instanceof HTMLImageElement) &&
+        (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1))
+      .map((e) => e.id || e.className),
+  };
+}
+
+// WCAG's text-spacing overrides (1.4.12).
+const TEXT_SPACING = '* { line-height: 1.5 !important; letter-spacing: 0.12em !important;' +
+  ' word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }';
+
+describe(`the narrow form in ${browserName}`, () => {
+  for (const form of NARROW) {
+    const touch = chromium && form.touch;
+    const viewport = {...form.viewport, isMobile: touch, hasTouch: touch};
+    test(`${form.name}: one column of controls for the thumb, nothing sideways, no text too small`, async (t) => {
+      if (startFailure) return t.skip(startFailure);
+      const page = await newPage(viewport);
+      await page.evaluate(() => document.fonts.ready);
+      const check = async (what) => {
+        const m = await page.evaluate(measureNarrowForm);
+        const seen = `${what}: ${JSON.stringify(m)}`;
+        console.log(`${form.name} ${what}: smallest target ${m.smallestTarget} px, ` +
+          `smallest text ${m.smallestText} px`);
+        assert.equal(m.transform, 'none', seen);
+        assert.ok(m.pageWidth <= m.viewportWidth, seen);
+        assert.ok(m.smallestTargetSize >= 44, seen);
+        assert.ok(m.closestTargets.gap === null || m.closestTargets.gap >= 8, seen);
+        assert.ok(m.smallestFieldText >= 16, seen);
+        assert.ok(m.smallestTextSize >= 14, seen);
+        assert.ok(m.labelsBeside, seen);
+        assert.ok(m.rowsInTabOrder, seen);
+        assert.notEqual(m.boxInside, false, seen);
+        assert.deepEqual(m.clipped, [], seen);
+      };
+      await check('window');
+      // The picture's two circuits and formulas stand above the fields,
+      // told in words to those who cannot see them.
+      assert.deepEqual(await page.evaluate(() => {
+        const picture = document.getElementById('background');
+        return [picture.getBoundingClientRect().bottom <=
+          document.getElementById('frequency_edit').getBoundingClientRect().top,
+        picture.alt.includes('XC = 1 / (2 π f C)') && picture.alt.includes('XL = 2 π f L')];
+      }), [true, true]);
+      await screenshot(page, `${form.name}`);
+      await page.click('#unit_box .drop-down');
+      await check('open list');
+      await screenshot(page, `${form.name}-unit-list`);
+      await page.click('#unit_box .drop-down');
+      // The focus frame is 2 px or more on each control.
+      for (const id of ['frequency_edit', 'unit_box_edit', 'result_edit', 'xc_button']) {
+        await page.focus(`#${id}`);
+        const frame = await page.evaluate(() => {
+          const focused = document.activeElement;
+          const s = getComputedStyle(focused.closest('.QComboBox') ?? focused);
+          return Math.max(s.outlineStyle === 'none' ? 0 : parseFloat(s.outlineWidth),
+            focused.matches('button') ? parseFloat(s.borderTopWidth) : 0);
+        });
+        assert.ok(frame >= 2, `${id}: focus frame ${frame} px`);
+      }
+      await typeInto(page, 'frequency_edit', 'k');
+      await page.click('#xl_button');
+      await waitForBox(page);
+      await check('message box');
+      await screenshot(page, `${form.name}-message-box`);
+      await closeBoxWith(page, 'Enter');
+      await typeInto(page, 'frequency_edit', '1e4000');
+      await typeInto(page, 'component_edit', '1e1000');
+      await page.click('#xl_button');
+      await waitForBox(page);
+      await check('error box');
+      await screenshot(page, `${form.name}-error-box`);
+      await closeBoxWith(page, 'Enter');
+      // As a user's style sheet, which the page's policy does not govern.
+      await page.evaluate((rules) => {
+        const sheet = new CSSStyleSheet();
+        sheet.replaceSync(rules);
+        document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+      }, TEXT_SPACING);
+      await check('text spacing');
+      assert.deepEqual(await axeViolations(page), []);
+      await page.close();
+    });
+  }
+
+  for (const form of NARROW.filter((f) => f.touch)) {
+    const touch = chromium;
+    test(`${form.name}: works by ${touch ? 'touch' : 'clicks'}: a calculation, the unit list, both boxes`, async (t) => {
+      if (startFailure) return t.skip(startFailure);
+      const page = await newPage({...form.viewport, isMobile: touch, hasTouch: touch});
+      const tap = (selector) => (touch ? page.tap(selector) : page.click(selector));
+      // Tapping a field selects its text: what is typed replaces it.
+      await tap('#component_edit');
+      await page.keyboard.type('4k7');
+      let state = await windowState(page);
+      assert.equal(state.component, '4k7');
+      await tap('#xl_button');
+      state = await windowState(page);
+      assert.deepEqual([state.result, state.caption], ['1476548.547 Ohm', 'Trelvand XL:']);
+      await tap('#unit_box .drop-down');
+      assert.equal(await page.$eval('#unit_box_edit', (e) => e.getAttribute('aria-expanded')), 'true');
+      await tap('#unit_box_list [role="option"]:nth-child(4)');
+      state = await windowState(page);
+      assert.deepEqual([state.unitText, state.result, state.focus], ['KOhm', '1476.549 KOhm', 'unit_box_edit']);
+      await tap('#frequency_edit');
+      await page.keyboard.type('k');
+      await tap('#xl_button');
+      assert.deepEqual(await waitForBox(page), {
+        id: 'message_box', caption: 'Trelvand', text: 'Error, invalid input data [1] !', focus: 'OK',
+      });
+      await tap('#message_box .ok');
+      await waitForNoBox(page);
+      assert.equal((await windowState(page)).focus, 'xl_button');
+      await tap('#frequency_edit');
+      await page.keyboard.type('1e4000');
+      await tap('#component_edit');
+      await page.keyboard.type('1e1000');
+      await tap('#xc_button');
+      assert.equal((await waitForBox(page)).id, 'error_box');
+      await tap('#error_box .ok');
+      await waitForNoBox(page);
+      state = await windowState(page);
+      // The press ended at the fault: the result is the one before it.
+      assert.deepEqual([state.result, state.focus], ['Error', 'xc_button']);
+      await page.close();
+    });
+  }
 });
