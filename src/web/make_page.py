@@ -124,6 +124,8 @@ def attr(value):
     return html.escape(value, quote=True)
 
 
+# The layout as HTML, and where its elements stand in either form ----------
+
 def unit_field(label, fields):
     """The name of the field whose unit `label` (one with no buddy) is: the
     nearest of `fields` left of it whose height holds the label's middle;
@@ -478,7 +480,7 @@ def translate_style_sheet(sheet):
     return rules
 
 
-# The files -------------------------------------------------------------------
+# The web app manifest and its maskable icon ---------------------------------
 
 # A launcher may cut an icon to any shape that holds the middle 80 % of it
 # (a circle of that diameter): the maskable icon is the largest icon whose
@@ -518,6 +520,8 @@ def manifest(page, icon_sizes):
             "type": "image/png", "purpose": "maskable"}],
     }, indent=2, ensure_ascii=False) + "\n"
 
+
+# The files -------------------------------------------------------------------
 
 def media(query, rules):
     return f"@media {query} {{\n" + "".join(f"  {r}\n" for r in rules) + "}\n"
