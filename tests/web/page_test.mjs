@@ -19,8 +19,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  BROWSERS, Recorder, axeViolations, launch, openPage, serveSite,
-  trapForeignRequests, typeInto, waitForBox, waitForNoBox, windowState,
+  BROWSERS, Recorder, TEXT_SPACING, assertNarrowForm, axeViolations, launch, measureNarrowForm, openPage,
+  serveSite, trapForeignRequests, typeInto, waitForBox, waitForNoBox, windowState,
 } from './harness.mjs';
 
 const [site, browserName = 'chromium', screenshots] = process.argv.slice(2);
@@ -537,93 +537,6 @@ const NARROW = [
   {name: 'zoom-400', viewport: {width: 320, height: 180, deviceScaleFactor: 4}},
 ];
 
-// What the narrow form must hold, measured on the rendered page: every
-// target (the controls and the open list's items) and its gaps to the
-// others, every text's size on the screen, the labels beside their
-// fields, the focus frames, and the width of the page and of the boxes.
-function measureNarrowForm() {
-  const rect = (element) => element.getBoundingClientRect();
-  const onScreen = (element) => {
-    const r = rect(element);
-    return r.width > 0 && r.height > 0 && getComputedStyle(element).visibility !== 'hidden';
-  };
-  // A target is one that a tap reaches: not one under the open list or
-  // behind an open box.
-  const list = document.querySelector('[role="listbox"]:not([hidden])');
-  const reached = (element) => {
-    const r = rect(element);
-    const l = list && !element.closest('.QComboBox')?.contains(list) && rect(list);
-    if (l && l.left < r.right && r.left < l.right && l.top < r.bottom && r.top < l.bottom) {
-      return false;
-    }
-    const [x, y] = [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
-    if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return true;
-    return element.contains(document.elementFromPoint(x, y));
-  };
-  const targets = [...document.querySelectorAll(
-    '#main_window input, #main_window button, #main_window [role="option"], dialog[open] button')]
-    .filter((element) => onScreen(element) && reached(element));
-  const size = (element) => {
-    const r = rect(element);
-    return Math.min(r.width, r.height);
-  };
-  const smallest = targets.reduce((a, b) => (size(a) <= size(b) ? a : b));
-  // Parts of one combo box (its edit, its arrow, its items) touch.
-  const group = (element) => element.closest('.QComboBox') ?? element;
-  let closest = {gap: null};
-  for (const a of targets) {
-    for (const b of targets) {
-      if (a === b || group(a) === group(b)) continue;
-      const [p, q] = [rect(a), rect(b)];
-      const gap = Math.max(q.left - p.right, p.left - q.right, q.top - p.bottom, p.top - q.bottom);
-      if (closest.gap === null || gap < closest.gap) closest = {gap, between: `${a.id || a.className} ${b.id || b.className}`};
-    }
-  }
-  // A text's size on the screen: its font size times its box's scale (a
-  // box is a whole number of pixels wide to offsetWidth).
-  const textOf = [...document.querySelectorAll(
-    '#main_window .QLabel:not(img), #main_window input, #main_window legend, #main_window button,' +
-    ' #main_window [role="option"], dialog[open] :is(.caption, .text, .ok)')]
-    .filter((element) => onScreen(element) && (element.value || element.textContent).trim());
-  const textSize = (element) => {
-    const [width, laidOut] = [rect(element).width, element.offsetWidth];
-    return parseFloat(getComputedStyle(element).fontSize) *
-      (Math.abs(width - laidOut) < 1 ? 1 : width / laidOut);
-  };
-  const smallestText = textOf.reduce((a, b) => (textSize(a) <= textSize(b) ? a : b));
-  const fields = [...document.querySelectorAll('#main_window input')].filter(onScreen);
-  const beside = [...document.querySelectorAll('#main_window label')].map((label) => {
-    const field = rect(document.getElementById(label.htmlFor));
-    const r = rect(label);
-    return r.right <= field.left && r.bottom > field.top && r.top < field.bottom;
-  });
-  const box = document.querySelector('dialog[open]');
-  const tops = ['frequency_edit', 'component_edit', 'unit_box', 'result_edit', 'xc_button',
-    'xl_button'].map((id) => rect(document.getElementById(id)).top);
-  return {
-    rowsInTabOrder: tops.every((top, i) => i === 0 || top > tops[i - 1]),
-    transform: getComputedStyle(document.getElementById('main_window')).transform,
-    pageWidth: document.documentElement.scrollWidth,
-    viewportWidth: document.documentElement.clientWidth,
-    smallestTarget: `${smallest.id || smallest.className} ${size(smallest).toFixed(1)}`,
-    smallestTargetSize: size(smallest),
-    closestTargets: closest,
-    smallestText: `${smallestText.id || smallestText.className} ${textSize(smallestText).toFixed(1)}`,
-    smallestTextSize: textSize(smallestText),
-    smallestFieldText: Math.min(...fields.map(textSize)),
-    labelsBeside: beside.every(Boolean),
-    boxInside: box ? rect(box).left >= 0 && rect(box).right <= innerWidth : null,
-    clipped: [...document.querySelectorAll('#main_window :is(.QLabel, legend, button), dialog[open] *')]
-      .filter((e) => onScreen(e) && !(e instanceof HTMLImageElement) &&
-        (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1))
-      .map((e) => e.id || e.className),
-  };
-}
-
-// WCAG's text-spacing overrides (1.4.12).
-const TEXT_SPACING = '* { line-height: 1.5 !important; letter-spacing: 0.12em !important;' +
-  ' word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }';
-
 describe(`the narrow form in ${browserName}`, () => {
   for (const form of NARROW) {
     const touch = chromium && form.touch;
@@ -633,20 +546,7 @@ describe(`the narrow form in ${browserName}`, () => {
       const page = await newPage(viewport);
       await page.evaluate(() => document.fonts.ready);
       const check = async (what) => {
-        const m = await page.evaluate(measureNarrowForm);
-        const seen = `${what}: ${JSON.stringify(m)}`;
-        console.log(`${form.name} ${what}: smallest target ${m.smallestTarget} px, ` +
-          `smallest text ${m.smallestText} px`);
-        assert.equal(m.transform, 'none', seen);
-        assert.ok(m.pageWidth <= m.viewportWidth, seen);
-        assert.ok(m.smallestTargetSize >= 44, seen);
-        assert.ok(m.closestTargets.gap === null || m.closestTargets.gap >= 8, seen);
-        assert.ok(m.smallestFieldText >= 16, seen);
-        assert.ok(m.smallestTextSize >= 14, seen);
-        assert.ok(m.labelsBeside, seen);
-        assert.ok(m.rowsInTabOrder, seen);
-        assert.notEqual(m.boxInside, false, seen);
-        assert.deepEqual(m.clipped, [], seen);
+        assertNarrowForm(await page.evaluate(measureNarrowForm), `${form.name} ${what}`);
       };
       await check('window');
       // The picture's two circuits and formulas stand above the fields,
