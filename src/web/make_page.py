@@ -4,17 +4,19 @@ the window's stored layout, so that positions, texts, tab order, the window
 title, accessible names, colours, fonts and the wiring of events have one
 home, src/ui/main_window.ui:
 
-    make_page.py UI PAGE_HTML PAGE_CSS ICON_SIZES OUT_DIR
+    make_page.py UI PAGE_HTML PAGE_CSS ICON_SIZES MODULES OUT_DIR
 
 UI is the window's layout; PAGE_HTML the page around the window, with the
 places {title}, {description}, {theme_colour}, {window}, {icon},
-{touch_icon} and {font_preloads} for what comes from the layout, the icon
-set and the fonts of PAGE_CSS; PAGE_CSS the rules that are the page's own
+{touch_icon}, {font_preloads} and {module_preloads} for what comes from
+the layout, the icon set, the fonts of PAGE_CSS and the script's modules;
+PAGE_CSS the rules that are the page's own
 (fonts, the look of controls the layout leaves to the system, the boxes,
 the two forms of the page, whose media queries it names (--wide-form) and
 (--narrow-form)); ICON_SIZES the sizes of the icon set, comma-separated,
-which OUT_DIR/icons holds. Writes
-OUT_DIR/index.html, OUT_DIR/trelvand.css (PAGE_CSS and then the rules of
+which OUT_DIR/icons holds; MODULES the modules that the page's script
+imports, comma-separated, fetched with the page rather than one import
+after the other. Writes OUT_DIR/index.html, OUT_DIR/trelvand.css (PAGE_CSS and then the rules of
 the layout), OUT_DIR/manifest.webmanifest and its maskable icon,
 OUT_DIR/icons/maskable.png.
 
@@ -528,10 +530,10 @@ def media(query, rules):
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    ui_path, html_path, css_path, sizes, out_dir = argv[1:]
+    ui_path, html_path, css_path, sizes, modules, out_dir = argv[1:]
     try:
         page = Page(ET.parse(ui_path).getroot())
         icon_sizes = sorted(int(s) for s in sizes.split(","))
@@ -559,6 +561,8 @@ def main(argv):
              .replace("{icon}", f"icons/{icon}.png")
              .replace("{touch_icon}", f"icons/{touch_icon}.png")
              .replace("{font_preloads}", preloads)
+             .replace("{module_preloads}", "\n".join(
+                 f'<link rel="modulepreload" href="{attr(m)}">' for m in modules.split(",") if m))
              .replace("{window}", window))
     # The window fits a viewport of its width: below it the narrow form.
     width = geometry_of(page.top)[2]

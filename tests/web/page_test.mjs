@@ -1,9 +1,11 @@
 // The web page end to end, as a user meets it in a real browser: typing,
 // clicks and taps, Tab and Enter, the order of the boxes, an arithmetic
-// fault, the unit box, a reload while offline, a phone's narrow screen, and
-// all along no Content-Security-Policy violation, no request to another
-// origin, no script error, and no accessibility violation that axe-core
-// finds, on the page and in each box.
+// fault, the unit box, a reload while offline, the page's narrow form on
+// phones (by touch) and under a desktop's zoom, measured for its targets,
+// texts and width, and all along no Content-Security-Policy violation, no
+// request to another origin, no script error, and no accessibility
+// violation that axe-core finds (WCAG 2.2 AA among its rules), on the page
+// and in each box.
 //
 //   node page_test.mjs SITE_DIR [chromium|firefox] [SCREENSHOT_DIR]
 //
@@ -487,6 +489,12 @@ describe(`the page in ${browserName}`, () => {
           navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
       }
     });
+    if (chromium) {
+      // Installable as an app, with a manifest Chromium finds no fault in.
+      const session = await page.createCDPSession();
+      assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      assert.deepEqual((await session.send('Page.getAppManifest')).errors, []);
+    }
     server.setOffline(true);
     if (chromium) await page.setOfflineMode(true);
     try {
