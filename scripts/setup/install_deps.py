@@ -137,10 +137,11 @@ TARGET_PACKAGES = {
     # the program come with the host's packages above.
     "windows": ["g++-mingw-w64-{cpu}-posix", "wine64", "nsis", "unzip"],
     # emscripten, and node for its tests; the page's end-to-end test drives
-    # Debian's Chromium and Firefox ESR through puppeteer-core (npm); its
-    # fonts are subset and packed as WOFF2 by fontTools with Brotli.
+    # Debian's Chromium and Firefox ESR through puppeteer-core (npm) and
+    # WebKit's MiniBrowser through its WebDriver (selenium-webdriver, npm);
+    # its fonts are subset and packed as WOFF2 by fontTools with Brotli.
     "web": ["emscripten", "nodejs", "npm", "chromium", "firefox-esr",
-            "python3-fonttools", "python3-brotli"],
+            "webkitgtk-webdriver", "python3-fonttools", "python3-brotli"],
     # The numeric core alone, linked statically; qemu-user for hosts that
     # do not run the target's programs (GoogleTest from the host's sources).
     "linux-core": ["g++-{triple}", "qemu-user"],

@@ -4,13 +4,16 @@
 // the web page both show what this says; neither decides anything itself.
 //
 // Texts go in and come out in UTF-8. The number reader works on the 8-bit
-// Windows-1252 text of what the user typed (see ToWindows1252 below), so an
+// Windows-1252 text of what the user typed (form/windows1252.h), so an
 // error position counts characters as the user sees them.
 #ifndef TRELVAND_FORM_WINDOW_BEHAVIOUR_H_
 #define TRELVAND_FORM_WINDOW_BEHAVIOUR_H_
 
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/extended.h"
@@ -103,12 +106,24 @@ std::string UnknownFailureMessage();
 //   "Gleitkommaüberlauf" -> "Gleitkommaüberlauf."     "a!" -> "a!"
 std::string ErrorBoxText(std::string_view message);
 
-// UTF-8 to the 8-bit text the number reader works on: one byte per code
-// point, a character that Windows-1252 lacks (or a byte that is no UTF-8)
-// becomes '?', which no number text accepts, so that error positions still
-// name the character the user typed.
-//   "100µ" -> "100\xB5"     "2€" -> "2\x80"     "5μ" (Greek mu) -> "5?"
-std::string ToWindows1252(std::string_view utf8);
+// Runs `handler`, as the window's event loop runs a handler: the text of
+// the one error box that reports a failure escaping it (its message, or
+// UnknownFailureMessage() for one that is no std::exception, as
+// ErrorBoxText makes it), or nothing when it returns. The arithmetic faults
+// the behaviour reports itself, as error box steps.
+template <typename Handler>
+std::optional<std::string> FailureBoxText(Handler&& handler) {
+  std::string message;
+  try {
+    std::forward<Handler>(handler)();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = UnknownFailureMessage();
+  }
+  return ErrorBoxText(message);
+}
 
 }  // namespace form
 

@@ -2,12 +2,10 @@
 
 #include <QKeyEvent>
 #include <QShowEvent>
-#include <exception>
 
 #include "form/window_behaviour.h"
 #include "picture/background_picture.h"
 #include "ui/dialog_frame.h"
-#include "ui/error_box_text.h"
 #include "ui/fixed_look.h"
 #include "ui/message_box.h"
 #include "ui/screen_ratio_picture.h"
@@ -140,19 +138,12 @@ void MainWindow::ApplyUnit() {
 template <typename Handler>
 void MainWindow::Run(Handler handler) {
   // The window's behaviour reports arithmetic faults as error box steps
-  // itself; anything else that escapes a handler is reported here.
-  QString message;
+  // itself; anything else that escapes a handler is reported here. What
+  // the handler changed before the fault stays as it is.
   try {
-    handler();
-    return;
-  } catch (const std::exception& error) {
-    message = QString::fromUtf8(error.what());
-  } catch (...) {
-    message = UnknownFailureMessage();
-  }
-  // What the handler changed before the fault stays as it is.
-  try {
-    ShowErrorBox(this, title_, ErrorBoxText(message));
+    if (const auto text = form::FailureBoxText(handler)) {
+      ShowErrorBox(this, title_, FromUtf8(*text));
+    }
   } catch (...) {
     // Not even the report could be shown (out of memory); the window goes
     // on, and nothing may unwind into the toolkit.

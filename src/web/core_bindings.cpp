@@ -48,16 +48,12 @@ val StepsToJs(const std::vector<form::Step>& steps) {
 // Nothing may unwind into the script, which would then stop half-way.
 template <typename Handler>
 val Run(Handler handler) {
-  std::string message;
-  try {
-    return StepsToJs(handler());
-  } catch (const std::exception& error) {
-    message = error.what();
-  } catch (...) {
-    message = form::UnknownFailureMessage();
+  val steps;
+  if (const auto text =
+          form::FailureBoxText([&] { steps = StepsToJs(handler()); })) {
+    return StepsToJs({{form::Step::Kind::kErrorBox, *text}});
   }
-  return StepsToJs(
-      {{form::Step::Kind::kErrorBox, form::ErrorBoxText(message)}});
+  return steps;
 }
 
 class WindowBehaviourBinding {

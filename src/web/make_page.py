@@ -4,16 +4,21 @@ the window's stored layout, so that positions, texts, tab order, the window
 title, accessible names, colours, fonts and the wiring of events have one
 home, src/ui/main_window.ui:
 
-    make_page.py UI PAGE_HTML PAGE_CSS ICON_SIZES OUT_DIR
+    make_page.py UI PAGE_HTML PAGE_CSS ICON_SIZES MODULES OUT_DIR
 
 UI is the window's layout; PAGE_HTML the page around the window, with the
-places {title}, {window}, {icon}, {touch_icon} and {font_preloads} for what
-comes from the layout, the icon set and the fonts of PAGE_CSS; PAGE_CSS
-the rules that are the page's own (fonts, the look of controls the layout
-leaves to the system, the boxes, narrow screens); ICON_SIZES the sizes of
-the icon set, comma-separated. Writes OUT_DIR/index.html,
-OUT_DIR/trelvand.css (PAGE_CSS and then the rules of the layout) and
-OUT_DIR/manifest.webmanifest.
+places {title}, {description}, {theme_colour}, {window}, {icon},
+{touch_icon}, {font_preloads} and {module_preloads} for what comes from
+the layout, the icon set, the fonts of PAGE_CSS and the script's modules;
+PAGE_CSS the rules that are the page's own
+(fonts, the look of controls the layout leaves to the system, the boxes,
+the two forms of the page, whose media queries it names (--wide-form) and
+(--narrow-form)); ICON_SIZES the sizes of the icon set, comma-separated,
+which OUT_DIR/icons holds; MODULES the modules that the page's script
+imports, comma-separated, fetched with the page rather than one import
+after the other. Writes OUT_DIR/index.html, OUT_DIR/trelvand.css (PAGE_CSS and then the rules of
+the layout), OUT_DIR/manifest.webmanifest and its maskable icon,
+OUT_DIR/icons/maskable.png.
 
 From the layout:
 - every widget becomes an element at its geometry, with the class of its Qt
@@ -26,6 +31,12 @@ From the layout:
 - an accessibleName becomes aria-label;
 - each connection becomes a data-SIGNAL attribute naming the slot, which
   the page's script looks up by that name (clicked -> data-clicked);
+- a label stands in the page's order before the field it is the buddy of,
+  and a label with no buddy on a field's row, right of it (its unit),
+  after it, tied to it by aria-describedby;
+- where the window fits the viewport's width, each element stands at its
+  geometry; below that width the page's narrow form places them in a grid
+  of a label, a field and a unit column by one rule (Page.narrow_place);
 - the window's style sheet is translated rule by rule; a property or
   selector it cannot translate stops the build, so that nothing of the
   layout's look is dropped unseen.
@@ -60,9 +71,19 @@ SIGNAL_ATTRIBUTES = {
 
 # What a text field of the page is, beyond the defaults: prefix letters are
 # part of a value, so a phone brings up a keyboard with letters, and nothing
-# corrects or completes what is typed.
-TEXT_FIELD = ('type="text" inputmode="text" autocomplete="off" autocapitalize="off" '
-              'autocorrect="off" spellcheck="false"')
+# corrects or completes what is typed; Enter in a field computes nothing,
+# so a phone's Enter key says "done".
+TEXT_FIELD = ('type="text" inputmode="text" enterkeyhint="done" autocomplete="off" '
+              'autocapitalize="off" autocorrect="off" spellcheck="false"')
+
+# What the picture shows, for those who cannot see it.
+PICTURE_TEXT = ("Zwei Schaltungen: ein Generator an einem Kondensator C, "
+                "XC = 1 / (2 π f C), und ein Generator an einer Spule L, XL = 2 π f L")
+
+# The page's media queries for its two forms, named in PAGE_CSS as custom
+# media: the wide form where the window fits, the narrow one below.
+WIDE_FORM = "(--wide-form)"
+NARROW_FORM = "(--narrow-form)"
 
 
 class LayoutError(Exception):
@@ -105,6 +126,22 @@ def attr(value):
     return html.escape(value, quote=True)
 
 
+# The layout as HTML, and where its elements stand in either form ----------
+
+def unit_field(label, fields):
+    """The name of the field whose unit `label` (one with no buddy) is: the
+    nearest of `fields` left of it whose height holds the label's middle;
+    None for none."""
+    x, y, _, height = geometry_of(label)
+    middle = y + height / 2
+    beside = []
+    for field in fields:
+        left, top, width, field_height = geometry_of(field)
+        if top <= middle <= top + field_height and left + width <= x:
+            beside.append((left, field.get("name")))
+    return max(beside)[1] if beside else None
+
+
 class Page:
     def __init__(self, root):
         self.root = root
@@ -121,6 +158,24 @@ class Page:
             self.signals.setdefault(c.find("sender").text, []).append(
                 (SIGNAL_ATTRIBUTES[signal], c.find("slot").text.removesuffix("()")))
         self.geometry_rules = []
+        self.narrow_rules = []
+        # The labels of each field (those whose buddy it is) and its unit.
+        self.labels_of = {}
+        self.unit_of = {}
+        children = self.top.findall("widget")
+        fields = [c for c in children if {LINE_EDIT, COMBO_BOX} & set(self.chain(c))]
+        for child in children:
+            if LABEL not in self.chain(child) or child.get("name") == "background":
+                continue
+            buddy = text_of(child, "buddy")
+            if buddy:
+                self.labels_of.setdefault(buddy, []).append(child)
+                continue
+            field = unit_field(child, fields)
+            if field is not None:
+                if field in self.unit_of:
+                    raise LayoutError(f"{field} has two units beside it")
+                self.unit_of[field] = child
 
     @property
     def title(self):
@@ -158,11 +213,14 @@ class Page:
         chain = self.chain(widget)
         classes = self.classes(widget)
         label = text_of(widget, "accessibleName")
-        aria = f' aria-label="{attr(label)}"' if label else ""
+        named = f' aria-label="{attr(label)}"' if label else ""
+        unit = self.unit_of.get(name)
+        aria = named + (f' aria-describedby="{unit.get("name")}"' if unit is not None else "")
         wired = self.wiring(name)
         if LABEL in chain and name == "background":
             self.place(widget)
-            return (f'<img id="{name}" class="{classes}" src="background.png" alt=""'
+            return (f'<img id="{name}" class="{classes}" src="background.png"'
+                    f' alt="{attr(PICTURE_TEXT)}"'
                     f' width="{geometry_of(widget)[2]}" height="{geometry_of(widget)[3]}">')
         if LABEL in chain:
             self.place(widget, sized=False)
@@ -178,14 +236,18 @@ class Page:
         if COMBO_BOX in chain:
             self.place(widget)
             # An editable combo box: its edit part, the arrow that opens the
-            # list, and the list, filled with the window's items by the script.
+            # list (a button outside the tab order, as the combo box pattern
+            # has it), and the list, filled with the window's items by the
+            # script.
             return (f'<div id="{name}" class="{classes}"{wired}>'
                     f'<input id="{name}_edit" class="QLineEdit" {TEXT_FIELD}'
                     f' role="combobox" aria-autocomplete="none" aria-expanded="false"'
                     f' aria-controls="{name}_list"{aria}>'
-                    f'<span class="drop-down" aria-hidden="true"></span>'
+                    f'<button type="button" class="drop-down" tabindex="-1"'
+                    f' aria-expanded="false" aria-controls="{name}_list"'
+                    f'{named}></button>'
                     f'<ul id="{name}_list" class="QAbstractItemView" role="listbox"'
-                    f'{aria} hidden></ul></div>')
+                    f'{named} hidden></ul></div>')
         if PUSH_BUTTON in chain:
             self.place(widget)
             text = html.escape(text_of(widget, "text") or "")
@@ -194,15 +256,17 @@ class Page:
         if GROUP_BOX in chain:
             self.place(widget)
             title = html.escape(text_of(widget, "title") or "")
-            inner = "".join(self.element(child) for child in self.ordered(widget))
+            inner = "".join(self.children(widget))
             return (f'<fieldset id="{name}" class="{classes}">'
                     f'<legend>{title}</legend>{inner}</fieldset>')
         raise LayoutError(f"the page has no control for {name} ({chain[0]})")
 
     def ordered(self, parent):
-        """The children of `parent`: those that take no focus in the stored
-        order (the painting order), then the others in tab order, so that
-        the page's own focus order is the layout's."""
+        """The children of `parent` in the page's order: those that take no
+        focus and belong to no field in the stored order (the painting
+        order), then the others in tab order, each with its labels before
+        it and its unit after it, so that the page's own focus order is the
+        layout's and each label stands beside what it names."""
         children = parent.findall("widget")
 
         def stop(child):
@@ -210,20 +274,70 @@ class Page:
             positions = [self.tab_order.index(n) for n in inner if n in self.tab_order]
             return min(positions) if positions else None
 
-        passive = [c for c in children if stop(c) is None]
+        attached = {id(w) for ws in self.labels_of.values() for w in ws}
+        attached |= {id(w) for w in self.unit_of.values()}
+        passive = [c for c in children if stop(c) is None and id(c) not in attached]
         active = sorted((c for c in children if stop(c) is not None), key=stop)
-        return passive + active
+        return passive, [(self.labels_of.get(c.get("name"), []), c,
+                          self.unit_of.get(c.get("name"))) for c in active]
+
+    def narrow_place(self, passive, rows):
+        """The narrow form's one rule: a grid of a label, a field and a unit
+        column; what belongs to no field spans the first rows, then each
+        control in tab order takes rows of its own, its labels one under the
+        other in the label column beside it, its unit after it (without one
+        the field takes the unit's column too); a frame spans the grid."""
+        row = 1
+        for widget in passive:
+            self.narrow_rules.append(f"#{widget.get('name')} {{ grid-area: {row} / 1 / auto / -1; }}")
+            row += 1
+        for labels, control, unit in rows:
+            name = control.get("name")
+            span = max(len(labels), 1)
+            for i, label in enumerate(labels):
+                self.narrow_rules.append(
+                    f"#{label.get('name')} {{ grid-area: {row + i} / label; }}")
+            if not labels and unit is None and GROUP_BOX in self.chain(control):
+                columns = "1 / -1"
+            elif unit is None:
+                columns = "field / end"
+            else:
+                columns = "field"
+                self.narrow_rules.append(
+                    f"#{unit.get('name')} {{ grid-row: {row} / span {span}; grid-column: unit; }}")
+            self.narrow_rules.append(
+                f"#{name} {{ grid-row: {row} / span {span}; grid-column: {columns}; }}")
+            row += span
+
+    def children(self, parent):
+        """The HTML of the children of `parent`, in the page's order."""
+        passive, rows = self.ordered(parent)
+        if parent is self.top:
+            self.narrow_place(passive, rows)
+        widgets = passive + [w for labels, control, unit in rows
+                             for w in (*labels, control, unit) if w is not None]
+        return [self.element(w) for w in widgets]
 
     def window(self):
         name = self.top.get("name")
         _, _, width, height = geometry_of(self.top)
         self.geometry_rules.append(
             f"#{name} {{ width: {width}px; height: {height}px; }}")
-        self.geometry_rules.append(
-            f":root {{ --window-width: {width}; --window-height: {height}; }}")
-        inner = "\n".join(self.element(child) for child in self.ordered(self.top))
+        inner = "\n".join(self.children(self.top))
         return (f'<div id="{name}" class="{self.classes(self.top)}"'
                 f'{self.wiring(name)}>\n{inner}\n</div>')
+
+    @property
+    def description(self):
+        """What the page is, for search engines and app stores."""
+        return (f"{self.title} berechnet den Blindwiderstand eines Kondensators (XC)"
+                " oder einer Spule (XL) aus der Frequenz und der Kapazität oder"
+                " Induktivität, auch offline.")
+
+    @property
+    def colour(self):
+        """The window's colour, the page's theme colour."""
+        return self.window_colour() or "#FFFFFF"
 
     def window_colour(self):
         colour = self.top.find(
@@ -234,7 +348,9 @@ class Page:
                              for c in ("red", "green", "blue"))
 
     def style_rules(self):
-        rules = []
+        # The width below which the page takes its narrow form, for its
+        # script.
+        rules = [f":root {{ --window-width: {geometry_of(self.top)[2]}; }}"]
         colour = self.window_colour()
         if colour:
             rules.append(f"#{self.top.get('name')} {{ background-color: {colour}; }}")
@@ -366,13 +482,34 @@ def translate_style_sheet(sheet):
     return rules
 
 
-# The files -------------------------------------------------------------------
+# The web app manifest and its maskable icon ---------------------------------
+
+# A launcher may cut an icon to any shape that holds the middle 80 % of it
+# (a circle of that diameter): the maskable icon is the largest icon whose
+# size is half of MASKABLE_SIZE (so that all of it lies in that circle) on
+# the window's colour, its pixels as they are.
+MASKABLE_SIZE = 512
+MASKABLE_ICON = "icons/maskable.png"
+
+
+def write_maskable_icon(page, out_dir):
+    from PIL import Image  # Debian's python3-pil, as the icon set's script
+
+    inner = MASKABLE_SIZE // 2
+    icon = Image.open(os.path.join(out_dir, f"icons/{inner}.png")).convert("RGB")
+    if icon.size != (inner, inner):
+        raise LayoutError(f"icons/{inner}.png is not {inner} x {inner}")
+    canvas = Image.new("RGB", (MASKABLE_SIZE, MASKABLE_SIZE), page.colour)
+    canvas.paste(icon, ((MASKABLE_SIZE - inner) // 2,) * 2)
+    canvas.save(os.path.join(out_dir, MASKABLE_ICON), optimize=True)
+
 
 def manifest(page, icon_sizes):
-    colour = page.window_colour() or "#FFFFFF"
+    colour = page.colour
     return json.dumps({
         "name": page.title,
         "short_name": page.title,
+        "description": page.description,
         "lang": "de",
         "start_url": "./",
         "scope": "./",
@@ -380,15 +517,23 @@ def manifest(page, icon_sizes):
         "background_color": colour,
         "theme_color": colour,
         "icons": [{"src": f"icons/{n}.png", "sizes": f"{n}x{n}", "type": "image/png"}
-                  for n in icon_sizes],
+                  for n in icon_sizes]
+        + [{"src": MASKABLE_ICON, "sizes": f"{MASKABLE_SIZE}x{MASKABLE_SIZE}",
+            "type": "image/png", "purpose": "maskable"}],
     }, indent=2, ensure_ascii=False) + "\n"
 
 
+# The files -------------------------------------------------------------------
+
+def media(query, rules):
+    return f"@media {query} {{\n" + "".join(f"  {r}\n" for r in rules) + "}\n"
+
+
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    ui_path, html_path, css_path, sizes, out_dir = argv[1:]
+    ui_path, html_path, css_path, sizes, modules, out_dir = argv[1:]
     try:
         page = Page(ET.parse(ui_path).getroot())
         icon_sizes = sorted(int(s) for s in sizes.split(","))
@@ -411,13 +556,28 @@ def main(argv):
     preloads = "\n".join(f'<link rel="preload" href="{attr(f)}" as="font" type="font/woff2"'
                          " crossorigin>" for f in fonts)
     index = (template.replace("{title}", html.escape(page.title))
+             .replace("{theme_colour}", page.colour)
+             .replace("{description}", attr(page.description))
              .replace("{icon}", f"icons/{icon}.png")
              .replace("{touch_icon}", f"icons/{touch_icon}.png")
              .replace("{font_preloads}", preloads)
+             .replace("{module_preloads}", "\n".join(
+                 f'<link rel="modulepreload" href="{attr(m)}">' for m in modules.split(",") if m))
              .replace("{window}", window))
+    # The window fits a viewport of its width: below it the narrow form.
+    width = geometry_of(page.top)[2]
+    own_css = (own_css.replace(WIDE_FORM, f"(width >= {width}px)")
+               .replace(NARROW_FORM, f"(width < {width}px)"))
     css = (own_css + "\n/* Made by make_page.py from the window's stored layout. */\n"
-           + "\n".join(page.geometry_rules + style) + "\n")
+           + "\n".join(style) + "\n"
+           + media(f"(width >= {width}px)", page.geometry_rules)
+           + media(f"(width < {width}px)", page.narrow_rules))
     os.makedirs(out_dir, exist_ok=True)
+    try:
+        write_maskable_icon(page, out_dir)
+    except (OSError, LayoutError) as e:
+        print(f"make_page: {e}", file=sys.stderr)
+        return 1
     for name, text in (("index.html", index), ("trelvand.css", css),
                        ("manifest.webmanifest", manifest(page, icon_sizes))):
         with open(os.path.join(out_dir, name), "w", encoding="utf-8", newline="\n") as f:

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/reactance.h"
 #include "extended_testing.h"
+#include "form/windows1252.h"
 #include "value_testing.h"
 
 namespace form {
@@ -446,6 +450,19 @@ TEST(ErrorBoxTextTest, PointUnlessTheMessageEndsAtOrBelowIt) {
     EXPECT_EQ(Printable(ErrorBoxText(c.message)), Printable(c.box))
         << "message " << Printable(c.message);
   }
+}
+
+// What escapes a handler becomes one error box's text; a handler that
+// returns reports nothing.
+TEST(FailureBoxTextTest, WhatEscapesAHandler) {
+  bool ran = false;
+  EXPECT_EQ(FailureBoxText([&] { ran = true; }), std::nullopt);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(FailureBoxText([] { throw std::runtime_error("Kein Speicher"); }),
+            "Kein Speicher.");
+  EXPECT_EQ(FailureBoxText([] { throw std::bad_alloc(); }),
+            ErrorBoxText(std::bad_alloc().what()));
+  EXPECT_EQ(FailureBoxText([] { throw 42; }), "Unbekannter Fehler.");
 }
 
 TEST(ToWindows1252Test, OneByteForEachCharacter) {

@@ -9,14 +9,17 @@
 //   - a CALC press from the click to the result text, the median of 1,000
 //     presses (target: at most 1 ms), timed in the page by its clock,
 //     whose resolution is fine as the page is served cross-origin isolated
-//     for this (the loads above are served as a plain static host does).
+//     for this (the loads above are served as a plain static host does);
+//   - Lighthouse's four category scores and its metrics, mobile and
+//     desktop, on the page served compressed (gzip) as a web host serves
+//     it (goal: 100 in each).
 //
 //   node bench.mjs SITE_DIR
 import {readdir, readFile} from 'node:fs/promises';
 import path from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launch, openPage, serveSite, trapForeignRequests} from './harness.mjs';
+import {launch, moduleUrl, openPage, serveSite, trapForeignRequests} from './harness.mjs';
 
 const [site] = process.argv.slice(2);
 if (!site) {
@@ -56,6 +59,7 @@ console.log(`page weight: ${kb(total)} KB gzip-compressed (target: at most 150 K
 
 const server = await serveSite(path.resolve(site));
 const isolatedServer = await serveSite(path.resolve(site), {isolated: true});
+const compressedServer = await serveSite(path.resolve(site), {compressed: true});
 const trap = await trapForeignRequests();
 const browser = await launch('chromium', trap);
 try {
@@ -113,9 +117,33 @@ try {
     `${pressMedian <= 1 ? '' : ' -- OVER THE TARGET'}` +
     `${presses.isolated ? '' : ' (page not cross-origin isolated: the clock is coarse)'}`);
   await isolated.close();
+
+  // Lighthouse on the page served as a host serves it, compressed, in the
+  // browser above: mobile (its emulated phone and throttling) and desktop.
+  const {default: lighthouse} = await import(moduleUrl('lighthouse/core/index.js'));
+  const {default: desktopConfig} = await import(moduleUrl('lighthouse/core/config/desktop-config.js'));
+  const port = Number(new URL(browser.browser.wsEndpoint()).port);
+  for (const [form, config] of [['mobile', undefined], ['desktop', desktopConfig]]) {
+    const {lhr} = await lighthouse(`${compressedServer.origin}/`,
+      {port, output: 'json', logLevel: 'error'}, config);
+    const scores = Object.values(lhr.categories)
+      .map((c) => `${c.title} ${Math.round(c.score * 100)}`).join(', ');
+    const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
+      'cumulative-layout-shift', 'speed-index']
+      .map((id) => `${lhr.audits[id].title} ${lhr.audits[id].displayValue}`).join(', ');
+    const failed = Object.values(lhr.categories).flatMap((c) => c.auditRefs)
+      .map((ref) => lhr.audits[ref.id])
+      .filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode !== 'informative' &&
+        a.scoreDisplayMode !== 'manual' && a.scoreDisplayMode !== 'notApplicable')
+      .map((a) => a.id);
+    console.log(`Lighthouse ${lhr.lighthouseVersion} ${form}: ${scores} (goal: 100 in each)`);
+    console.log(`Lighthouse ${form} metrics: ${metrics}`);
+    if (failed.length) console.log(`Lighthouse ${form} audits short of full marks: ${[...new Set(failed)].join(', ')}`);
+  }
 } finally {
   await browser.close();
   await trap.close();
   await server.close();
   await isolatedServer.close();
+  await compressedServer.close();
 }

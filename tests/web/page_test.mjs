@@ -1,9 +1,11 @@
 // The web page end to end, as a user meets it in a real browser: typing,
 // clicks and taps, Tab and Enter, the order of the boxes, an arithmetic
-// fault, the unit box, a reload while offline, a phone's narrow screen, and
-// all along no Content-Security-Policy violation, no request to another
-// origin, no script error, and no accessibility violation that axe-core
-// finds, on the page and in each box.
+// fault, the unit box, a reload while offline, the page's narrow form on
+// phones (by touch) and under a desktop's zoom, measured for its targets,
+// texts and width, and all along no Content-Security-Policy violation, no
+// request to another origin, no script error, and no accessibility
+// violation that axe-core finds (WCAG 2.2 AA among its rules), on the page
+// and in each box.
 //
 //   node page_test.mjs SITE_DIR [chromium|firefox] [SCREENSHOT_DIR]
 //
@@ -19,8 +21,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  BROWSERS, Recorder, axeViolations, launch, openPage, serveSite,
-  trapForeignRequests, typeInto, waitForBox, waitForNoBox, windowState,
+  BROWSERS, Recorder, TEXT_SPACING, assertNarrowForm, axeViolations, launch, measureNarrowForm, openPage,
+  serveSite, trapForeignRequests, typeInto, waitForBox, waitForNoBox, windowState,
 } from './harness.mjs';
 
 const [site, browserName = 'chromium', screenshots] = process.argv.slice(2);
@@ -354,6 +356,16 @@ describe(`the page in ${browserName}`, () => {
       'MOhm 0.000 MOhm', 'MOhm 0.000 MOhm', 'KOhm 0.032 KOhm', 'Ohm 31.831 Ohm',
       'mOhm 31830.989 mOhm', '[OFF] 31830.989 mOhm', '[OFF] 31830.989 mOhm',
     ]);
+    // The mouse wheel over the closed box steps as the arrow keys do, a
+    // notch one change.
+    await page.hover('#unit_box');
+    seen.length = 0;
+    for (const deltaY of [100, -100, -100]) {
+      await page.mouse.wheel({deltaY});
+      state = await windowState(page);
+      seen.push(`${state.unitText} ${state.result}`);
+    }
+    assert.deepEqual(seen, ['mOhm 31830.989 mOhm', '[OFF] 31830.989 mOhm', '[OFF] 31830.989 mOhm']);
     // In the open list too, and Enter closes it.
     await page.keyboard.down('Alt');
     await page.keyboard.press('ArrowDown');
@@ -447,7 +459,7 @@ describe(`the page in ${browserName}`, () => {
     };
     assert.deepEqual(await named(), [
       'textbox: Frequenz:', 'textbox: Kapazität/Induktivität', 'combobox: Multiplikator',
-      'textbox: Trelvand XC:', 'button: CALC XC', 'button: CALC XL',
+      'button: Multiplikator', 'textbox: Trelvand XC:', 'button: CALC XC', 'button: CALC XL',
     ]);
     await page.click('#xl_button');
     assert.ok((await named()).includes('textbox: Trelvand XL:'));
@@ -465,44 +477,6 @@ describe(`the page in ${browserName}`, () => {
     await page.close();
   });
 
-  // Chromium emulates the phone, its touch screen included; Firefox is
-  // given a window as narrow, and clicks.
-  test('on a phone\'s narrow screen the window fits its width and works by touch', async (t) => {
-    if (startFailure) return t.skip(startFailure);
-    const page = await newPage(chromium
-      ? {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3}
-      : {width: 390, height: 844});
-    const tap = (selector) => (chromium ? page.tap(selector) : page.click(selector));
-    const box = await page.$eval('#main_window', (w) => {
-      const r = w.getBoundingClientRect();
-      return {left: r.left, width: r.width, page: document.documentElement.scrollWidth};
-    });
-    assert.ok(Math.abs(box.width - 390) < 1 && box.left >= 0 && box.page <= 390,
-      `the window on the screen: ${JSON.stringify(box)}`);
-    assert.deepEqual(await page.$$eval('input', (inputs) => [...new Set(inputs.map((i) =>
-      [i.type, i.inputMode, i.getAttribute('autocapitalize'), i.getAttribute('autocorrect'),
-        i.spellcheck].join(' ')))]), ['text text off off false']);
-    await tap('#component_edit');
-    await page.evaluate(() => document.getElementById('component_edit').select());
-    await page.keyboard.type('4k7');
-    await tap('#xl_button');
-    let state = await windowState(page);
-    assert.deepEqual([state.result, state.caption], ['1476548.547 Ohm', 'Trelvand XL:']);
-    await tap('#unit_box .drop-down');
-    await tap('#unit_box_list [role="option"]:nth-child(4)');
-    state = await windowState(page);
-    assert.equal(state.result, '1476.549 KOhm');
-    await screenshot(page, 'phone');
-    await typeInto(page, 'frequency_edit', 'k');
-    await tap('#xl_button');
-    await waitForBox(page);
-    await screenshot(page, 'phone-message-box');
-    await tap('#message_box .ok');
-    await waitForNoBox(page);
-    assert.deepEqual(await axeViolations(page), []);
-    await page.close();
-  });
-
   // Offline as when the network is gone: the server drops every
   // connection, and Chromium's page is also switched offline.
   test('after its first visit the page works offline', async (t) => {
@@ -515,6 +489,12 @@ describe(`the page in ${browserName}`, () => {
           navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
       }
     });
+    if (chromium) {
+      // Installable as an app, with a manifest Chromium finds no fault in.
+      const session = await page.createCDPSession();
+      assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      assert.deepEqual((await session.send('Page.getAppManifest')).errors, []);
+    }
     server.setOffline(true);
     if (chromium) await page.setOfflineMode(true);
     try {
@@ -553,4 +533,119 @@ describe(`the page in ${browserName}`, () => {
     assert.equal(recorder.violations.length, 1, recorder.violations.join('\n'));
     await page.close();
   });
+});
+
+// The narrow form, below the window's width: phones (Chromium emulates
+// their touch screen; Firefox is given a window as narrow, and clicks) and
+// a desktop's browser zoom at 200 % and 400 % on a 1280 x 720 screen.
+const NARROW = [
+  {name: 'phone-390', viewport: {width: 390, height: 844, deviceScaleFactor: 3}, touch: true},
+  {name: 'phone-320', viewport: {width: 320, height: 568, deviceScaleFactor: 2}, touch: true},
+  {name: 'zoom-200', viewport: {width: 640, height: 360, deviceScaleFactor: 2}},
+  {name: 'zoom-400', viewport: {width: 320, height: 180, deviceScaleFactor: 4}},
+];
+
+describe(`the narrow form in ${browserName}`, () => {
+  for (const form of NARROW) {
+    const touch = chromium && form.touch;
+    const viewport = {...form.viewport, isMobile: touch, hasTouch: touch};
+    test(`${form.name}: one column of controls for the thumb, nothing sideways, no text too small`, async (t) => {
+      if (startFailure) return t.skip(startFailure);
+      const page = await newPage(viewport);
+      await page.evaluate(() => document.fonts.ready);
+      const check = async (what) => {
+        assertNarrowForm(await page.evaluate(measureNarrowForm), `${form.name} ${what}`);
+      };
+      await check('window');
+      // The picture's two circuits and formulas stand above the fields,
+      // told in words to those who cannot see them.
+      assert.deepEqual(await page.evaluate(() => {
+        const picture = document.getElementById('background');
+        return [picture.getBoundingClientRect().bottom <=
+          document.getElementById('frequency_edit').getBoundingClientRect().top,
+        picture.alt.includes('XC = 1 / (2 π f C)') && picture.alt.includes('XL = 2 π f L')];
+      }), [true, true]);
+      await screenshot(page, `${form.name}`);
+      await page.click('#unit_box .drop-down');
+      await check('open list');
+      await screenshot(page, `${form.name}-unit-list`);
+      await page.click('#unit_box .drop-down');
+      // The focus frame is 2 px or more on each control.
+      for (const id of ['frequency_edit', 'unit_box_edit', 'result_edit', 'xc_button']) {
+        await page.focus(`#${id}`);
+        const frame = await page.evaluate(() => {
+          const focused = document.activeElement;
+          const s = getComputedStyle(focused.closest('.QComboBox') ?? focused);
+          return Math.max(s.outlineStyle === 'none' ? 0 : parseFloat(s.outlineWidth),
+            focused.matches('button') ? parseFloat(s.borderTopWidth) : 0);
+        });
+        assert.ok(frame >= 2, `${id}: focus frame ${frame} px`);
+      }
+      await typeInto(page, 'frequency_edit', 'k');
+      await page.click('#xl_button');
+      await waitForBox(page);
+      await check('message box');
+      await screenshot(page, `${form.name}-message-box`);
+      await closeBoxWith(page, 'Enter');
+      await typeInto(page, 'frequency_edit', '1e4000');
+      await typeInto(page, 'component_edit', '1e1000');
+      await page.click('#xl_button');
+      await waitForBox(page);
+      await check('error box');
+      await screenshot(page, `${form.name}-error-box`);
+      await closeBoxWith(page, 'Enter');
+      // As a user's style sheet, which the page's policy does not govern.
+      await page.evaluate((rules) => {
+        const sheet = new CSSStyleSheet();
+        sheet.replaceSync(rules);
+        document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+      }, TEXT_SPACING);
+      await check('text spacing');
+      assert.deepEqual(await axeViolations(page), []);
+      await page.close();
+    });
+  }
+
+  for (const form of NARROW.filter((f) => f.touch)) {
+    const touch = chromium;
+    test(`${form.name}: works by ${touch ? 'touch' : 'clicks'}: a calculation, the unit list, both boxes`, async (t) => {
+      if (startFailure) return t.skip(startFailure);
+      const page = await newPage({...form.viewport, isMobile: touch, hasTouch: touch});
+      const tap = (selector) => (touch ? page.tap(selector) : page.click(selector));
+      // Tapping a field selects its text: what is typed replaces it.
+      await tap('#component_edit');
+      await page.keyboard.type('4k7');
+      let state = await windowState(page);
+      assert.equal(state.component, '4k7');
+      await tap('#xl_button');
+      state = await windowState(page);
+      assert.deepEqual([state.result, state.caption], ['1476548.547 Ohm', 'Trelvand XL:']);
+      await tap('#unit_box .drop-down');
+      assert.equal(await page.$eval('#unit_box_edit', (e) => e.getAttribute('aria-expanded')), 'true');
+      await tap('#unit_box_list [role="option"]:nth-child(4)');
+      state = await windowState(page);
+      assert.deepEqual([state.unitText, state.result, state.focus], ['KOhm', '1476.549 KOhm', 'unit_box_edit']);
+      await tap('#frequency_edit');
+      await page.keyboard.type('k');
+      await tap('#xl_button');
+      assert.deepEqual(await waitForBox(page), {
+        id: 'message_box', caption: 'Trelvand', text: 'Error, invalid input data [1] !', focus: 'OK',
+      });
+      await tap('#message_box .ok');
+      await waitForNoBox(page);
+      assert.equal((await windowState(page)).focus, 'xl_button');
+      await tap('#frequency_edit');
+      await page.keyboard.type('1e4000');
+      await tap('#component_edit');
+      await page.keyboard.type('1e1000');
+      await tap('#xc_button');
+      assert.equal((await waitForBox(page)).id, 'error_box');
+      await tap('#error_box .ok');
+      await waitForNoBox(page);
+      state = await windowState(page);
+      // The press ended at the fault: the result is the one before it.
+      assert.deepEqual([state.result, state.focus], ['Error', 'xc_button']);
+      await page.close();
+    });
+  }
 });
