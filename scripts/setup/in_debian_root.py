@@ -193,7 +193,15 @@ def make_root(root, release, bootstrap, archive, recipe, packages, archives, mir
         listed = os.path.join(work, "tmp", "packages")
         with open(listed, "w", encoding="utf-8") as f:
             f.write(packages + "\n")
-        run(IN_NAMESPACES + ["install", work, archives, listed], stdout=sys.stderr.fileno())
+        # apt locks the kept archives for as long as it installs: a root of
+        # another key being made at the same time waits here for its turn
+        # rather than failing at once.
+        archives_lock = open_lock(archives + ".lock")
+        try:
+            fcntl.flock(archives_lock, fcntl.LOCK_EX)
+            run(IN_NAMESPACES + ["install", work, archives, listed], stdout=sys.stderr.fileno())
+        finally:
+            os.close(archives_lock)
         os.remove(listed)
     with open(os.path.join(work, ".trelvand-root"), "w", encoding="utf-8") as f:
         f.write(recipe + "\n")

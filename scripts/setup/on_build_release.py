@@ -8,7 +8,8 @@ release (scripts/setup/in_debian_root.py), with build/ and the cache of Qt
 builds and roots kept, and the repository, the npm packages of the checks
 and the packed Qt folder (../shared/cache), where there are, shown
 read-only. The paths inside are the host's, so the host reads what the
-command wrote. The build's parallel levels pass through.
+command wrote. The build's parallel levels pass through; the compiler
+cache inside is kept in the cache of roots.
 
   scripts/setup/on_build_release.py PRESET COMMAND [ARG...]
   scripts/setup/on_build_release.py --here PRESET    exits 0 when PRESET is
@@ -66,8 +67,11 @@ def main(args):
     if (project.SOURCE_DIR / "tests" / "release" / "node_modules" / ".package-lock.json").is_file():
         shown.append("--with=tests/release/node_modules")
     levels = [f"{name}={os.environ[name]}" for name in PARALLEL_LEVELS if os.environ.get(name)]
+    # The root's compiler cache is kept with the roots, one for each
+    # release: a root's home is thrown away with its run.
     execute([str(project.SCRIPTS_DIR / "setup" / "in_debian_root.py")] + shown + [release]
-            + ["env", f"TRELVAND_CACHE={cache}", f"TRELVAND_PACKED_QT_DIR={packed}"]
+            + ["env", f"TRELVAND_CACHE={cache}", f"TRELVAND_PACKED_QT_DIR={packed}",
+               f"CCACHE_DIR={cache / f'ccache-{release}'}"]
             + levels + command)
 
 
