@@ -334,8 +334,10 @@ def main():
     under_wine = "--wine" in args
     window_texts = next((a.split("=", 1)[1] for a in args if a.startswith("--window-texts=")),
                         None)
-    for limit in (a.split("=", 1)[1] for a in args if a.startswith("--time-limit=")):
-        x.set_time_limit(float(limit))
+    time_limit = next((a.split("=", 1)[1] for a in args if a.startswith("--time-limit=")),
+                      None)
+    if time_limit is not None:
+        x.set_time_limit(float(time_limit))
     args = [a for a in args if not a.startswith(("--emulator=", "--window-texts=", "--time-limit="))
             and a != "--wine"]
     if len(args) != 2 or not re.fullmatch(r"[0-9][0-9.]*", args[1]):
