@@ -13,6 +13,7 @@ for the run's summary line (waits_summary).
 import re
 import subprocess
 import tempfile
+import threading
 import time
 
 import images
@@ -30,6 +31,7 @@ RESPONSE = 60
 
 _deadline = None  # when the run's time is up (set_time_limit), if ever
 _waits = []  # (seconds taken, bound, what) of each wait so far
+_inside = threading.local()  # .depth: how many waits of this thread are under way
 
 
 class Failure(Exception):
@@ -39,7 +41,9 @@ class Failure(Exception):
 def set_time_limit(seconds):
     """Makes every wait from now on end within seconds from now: a run whose
     waits each take long, but none too long, still ends with its own message
-    before the harness that gave it this much time stops it."""
+    before the harness that gave it this much time stops it. The limit cuts
+    the outermost wait, which says what the test awaited; a wait inside it
+    (a tool's answer while a window is awaited) keeps its own bound."""
     global _deadline
     _deadline = time.monotonic() + seconds
 
@@ -50,9 +54,14 @@ def poll(fetch, accept, what, timeout=RESPONSE, interval=0.02, show=repr):
     awaited, how long it took and the last value (as show(value) gives
     it)."""
     start = time.monotonic()
-    bound = timeout if _deadline is None else min(timeout, _deadline - start)
+    depth = getattr(_inside, "depth", 0)
+    bound = timeout if _deadline is None or depth else min(timeout, _deadline - start)
     while True:
-        value = fetch()
+        _inside.depth = depth + 1
+        try:
+            value = fetch()
+        finally:
+            _inside.depth = depth
         took = time.monotonic() - start
         done = accept(value)
         if done or took > bound:
@@ -60,7 +69,7 @@ def poll(fetch, accept, what, timeout=RESPONSE, interval=0.02, show=repr):
         if done:
             return value
         if took > bound:
-            cut = "" if bound == timeout else ", the run's time being up"
+            cut = "" if bound == timeout else "; the run's time limit reached"
             raise Failure(f"timed out after {took:.1f} s (bound {timeout:g} s{cut}) "
                           f"waiting for {what}; last seen: {show(value)}")
         time.sleep(interval)
