@@ -89,12 +89,13 @@ def waits_summary():
             f"nearest its bound {told(max(_waits, key=lambda w: w[0] / w[1]))}")
 
 
-def finish(command, what, timeout=RESPONSE, stdin=b"", env=None):
+def finish(command, what, timeout=RESPONSE, stdin=b"", env=None, check=False):
     """Runs a command to its end: its exit status, standard output and
     standard error (bytes). Fails after timeout seconds with what it had
-    printed by then, and kills it. The output goes to files, so a process
-    that the command leaves behind (xclip keeping the clipboard) holds no
-    pipe open."""
+    printed by then, and kills it; with check, also when it exits with
+    another status than 0. The output goes to files, so a process that the
+    command leaves behind (xclip keeping the clipboard) holds no pipe
+    open."""
     with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
         given.write(stdin)
@@ -115,15 +116,16 @@ def finish(command, what, timeout=RESPONSE, stdin=b"", env=None):
                 process.wait()
         out.seek(0)
         err.seek(0)
-        return process.returncode, out.read(), err.read()
+        code, printed_out, printed_err = process.returncode, out.read(), err.read()
+    if check and code != 0:
+        raise Failure(f"{' '.join(command)} exited with {code}: "
+                      f"{printed_err.decode(errors='replace').strip()}")
+    return code, printed_out, printed_err
 
 
 def run(*args, stdin=b"", check=True, timeout=RESPONSE):
     """Runs a command and returns its standard output as text."""
-    code, out, err = finish(args, f"{' '.join(args[:2])} to answer", timeout, stdin)
-    if check and code != 0:
-        raise Failure(f"{' '.join(args)} exited with {code}: "
-                      f"{err.decode(errors='replace').strip()}")
+    _, out, _ = finish(args, f"{' '.join(args[:2])} to answer", timeout, stdin, check=check)
     return out.decode("utf-8", errors="replace")
 
 
@@ -257,11 +259,8 @@ def grab(window):
     "root") as the X server holds them. The PNG is asked for as 8-bit RGB
     (png24): left to choose, ImageMagick writes a picture of few colours as
     a palette or grey image."""
-    code, out, err = finish(["import", "-silent", "-window", str(window), "png24:-"],
-                            f"a grab of window {window}")
-    if code != 0:
-        raise Failure(f"import of window {window} exited with {code}: "
-                      f"{err.decode(errors='replace').strip()}")
+    _, out, _ = finish(["import", "-silent", "-window", str(window), "png24:-"],
+                       f"a grab of window {window}", check=True)
     return images.read_png(out)
 
 
