@@ -76,17 +76,15 @@ def poll(fetch, accept, what, timeout=RESPONSE, interval=0.02, show=repr):
 
 
 def waits_summary():
-    """One line on the run's waits: how many, the longest, and the one that
-    came nearest its bound."""
-    if not _waits:
-        return "waits: none"
-
-    def told(wait):
-        took, bound, what = wait
-        return f"{took:.1f} s of {bound:g} s ({what})"
-
-    return (f"waits: {len(_waits)}; longest {told(max(_waits))}; "
-            f"nearest its bound {told(max(_waits, key=lambda w: w[0] / w[1]))}")
+    """One line on the run's waits: how many, and for each bound the
+    longest."""
+    longest = {}
+    for took, bound, what in _waits:
+        if took >= longest.get(bound, (0, ""))[0]:
+            longest[bound] = (took, what)
+    return f"waits: {len(_waits)}" + "".join(
+        f"; longest of bound {bound:g} s: {took:.1f} s ({what})"
+        for bound, (took, what) in sorted(longest.items(), reverse=True))
 
 
 def finish(command, what, timeout=RESPONSE, stdin=b"", env=None, check=False):
