@@ -12,9 +12,9 @@
 # Windows' colour setting records it.
 #   scripts/runners/with_wine.sh [--installed] PROGRAM.exe ARGS...
 # ctest runs every test program of the Windows build through it. Making
-# build/wine takes Wine's first start in a new prefix (wineboot), a minute
-# or more on a busy machine; the Windows build makes it before any test
-# runs, so that no test's time runs meanwhile:
+# build/wine takes Wine's first start in a new prefix (wineboot, 18 s on
+# two loaded cores); the Windows build makes it before any test runs, so
+# that no test's time runs meanwhile:
 #   scripts/runners/with_wine.sh --make-prefix
 # A test whose programs share one prefix makes it a copy of build/wine
 # too (DIR on the file system of build/, then WINEPREFIX=DIR for each run):

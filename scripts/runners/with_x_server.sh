@@ -8,7 +8,8 @@ wm=1
 if [[ "${1:-}" == "--no-wm" ]]; then wm=0; shift; fi
 
 # How long the server and the window manager may take to become ready: far
-# more than either takes on a machine busy with other builds.
+# more than either takes on a machine busy with other builds (about 1 s on
+# two cores that stress-ng keeps busy too).
 limit=60
 
 runtime=$(mktemp -d /tmp/trelvand-x.XXXXXX)
