@@ -43,8 +43,7 @@ class Bus:
     def stop(self):
         if self.launcher is not None and self.launcher.poll() is None:
             self.launcher.terminate()
-            x.poll(self.launcher.poll, lambda code: code is not None,
-                   "the accessibility bus launcher to end")
+            self.launcher.wait(timeout=10)
         if self.daemon_pid is not None:
             try:
                 os.kill(self.daemon_pid, signal.SIGTERM)
