@@ -20,12 +20,14 @@ import images
 
 # The bounds of the waits, in seconds, reached only by a hang. START: a
 # program started until its window is mapped and painted, or until it has
-# ended with its answer; under Wine that is a Wine server and its services
-# started in a fresh prefix, under qemu-user all of Qt emulated. RESPONSE:
-# anything else, a window's answer to keys and clicks, a box coming or
-# going, the clipboard, a tool's answer. Measured on two loaded cores
-# (stress-ng on the same two beside make test-windows, test-aarch64 and
-# test-armhf), the longest start took ?? s and the longest other wait ?? s.
+# ended with its answer; under Wine that takes a Wine server and its
+# services started in the run's copy of the prefix, under qemu-user all of
+# Qt emulated. RESPONSE: anything else, a window's answer to keys and
+# clicks, a box coming or going, the clipboard, a tool's answer. On two
+# cores that stress-ng kept busy too, in six runs each of make
+# test-windows, test-aarch64 and test-armhf, the longest start took 29 s
+# (the Windows program's window mapped, under Wine) and the longest other
+# wait 4 s.
 START = 300
 RESPONSE = 60
 
