@@ -11,12 +11,26 @@
 # TRELVAND_WINE_APPS=dark the prefix's user has chosen dark apps, as
 # Windows' colour setting records it.
 #   scripts/runners/with_wine.sh [--installed] PROGRAM.exe ARGS...
-# ctest runs every test program of the Windows build through it.
+# ctest runs every test program of the Windows build through it. Making
+# build/wine takes Wine's first start in a new prefix (wineboot, 18 s on
+# two loaded cores); the Windows build makes it before any test runs, so
+# that no test's time runs meanwhile:
+#   scripts/runners/with_wine.sh --make-prefix
+# A test whose programs share one prefix makes it a copy of build/wine
+# too (DIR on the file system of build/, then WINEPREFIX=DIR for each run):
+#   scripts/runners/with_wine.sh --copy-prefix DIR
 set -euo pipefail
 installed=0
-if [[ "${1:-}" == "--installed" ]]; then installed=1; shift; fi
-if [[ $# -lt 1 ]]; then
+mode="run"
+case "${1:-}" in
+  --installed) installed=1; shift ;;
+  --make-prefix) mode="make"; shift ;;
+  --copy-prefix) mode="copy"; shift ;;
+esac
+if [[ $# -lt 1 && $mode == run ]] || [[ $# -ne 0 && $mode == make ]] ||
+    [[ $# -ne 1 && $mode == copy ]]; then
   echo "usage: scripts/runners/with_wine.sh [--installed] PROGRAM.exe ARGS..." >&2
+  echo "       scripts/runners/with_wine.sh --make-prefix | --copy-prefix DIR" >&2
   exit 2
 fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,6 +38,43 @@ wine=/usr/lib/wine/wine64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No offer to install Wine's Mono or Gecko into the prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# A prefix is made by one run at a time, and made again by another
+# version of Wine (a prefix holds its DLLs).
+wine_version=$("$wine" --version)
+made() { [[ "$(cat "$1/.made" 2>/dev/null)" == "$wine_version" ]]; }
+make_prefix() {
+  made "$1" && return 0
+  mkdir -p "$(dirname "$1")"
+  exec 9>"$1.lock"
+  flock 9
+  if ! made "$1"; then
+    local start=$SECONDS
+    rm -rf "$1"
+    WINEPREFIX=$1 "$wine" wineboot --init >/dev/null 2>&1
+    WINEPREFIX=$1 /usr/lib/wine/wineserver -w
+    echo "$wine_version" >"$1/.made"
+    echo "with_wine.sh: made the Wine prefix $1 in $((SECONDS - start)) s" >&2
+  fi
+  flock -u 9
+  exec 9>&-
+}
+
+template=$source_dir/build/wine
+# A copy links the template's files (so it lies beside it, on the same
+# file system); the registry, which Wine rewrites, is copied.
+copy_template() {
+  mkdir -p "$1"
+  cp -al "$template/." "$1/"
+  for reg in "$template"/*.reg; do
+    rm -f "$1/$(basename "$reg")"
+    cp "$reg" "$1/"
+  done
+}
+case $mode in
+  make) make_prefix "$template"; exit 0 ;;
+  copy) make_prefix "$template"; copy_template "$1"; exit 0 ;;
+esac
 
 # A Unix path as Wine's drive Z: names it.
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
@@ -72,25 +123,6 @@ choose_apps_theme() {
     '"AppsUseLightTheme"=dword:00000000' >>"$1/user.reg"
 }
 
-# A prefix is made by one run at a time, and made again by another
-# version of Wine (a prefix holds its DLLs).
-wine_version=$("$wine" --version)
-made() { [[ "$(cat "$1/.made" 2>/dev/null)" == "$wine_version" ]]; }
-make_prefix() {
-  made "$1" && return 0
-  mkdir -p "$(dirname "$1")"
-  exec 9>"$1.lock"
-  flock 9
-  if ! made "$1"; then
-    rm -rf "$1"
-    WINEPREFIX=$1 "$wine" wineboot --init >/dev/null 2>&1
-    WINEPREFIX=$1 /usr/lib/wine/wineserver -w
-    echo "$wine_version" >"$1/.made"
-  fi
-  flock -u 9
-  exec 9>&-
-}
-
 if [[ -n "${WINEPREFIX:-}" ]]; then
   make_prefix "$WINEPREFIX"
   /usr/lib/wine/wineserver -w 2>/dev/null || true
@@ -98,17 +130,10 @@ if [[ -n "${WINEPREFIX:-}" ]]; then
   choose_apps_theme "$WINEPREFIX"
   exec "$wine" "$@"
 fi
-template=$source_dir/build/wine
 make_prefix "$template"
-# The copy links the template's files (so it lies beside it, on the same
-# file system); the registry, which Wine rewrites, is copied.
 WINEPREFIX=$(mktemp -d "$template-run.XXXXXX")
 export WINEPREFIX
-cp -al "$template/." "$WINEPREFIX/"
-for reg in "$template"/*.reg; do
-  rm -f "$WINEPREFIX/$(basename "$reg")"
-  cp "$reg" "$WINEPREFIX/"
-done
+copy_template "$WINEPREFIX"
 pass_qt_variables "$WINEPREFIX"
 choose_apps_theme "$WINEPREFIX"
 # The program keeps this process's id (a window test finds its windows by

@@ -8,7 +8,8 @@ wm=1
 if [[ "${1:-}" == "--no-wm" ]]; then wm=0; shift; fi
 
 # How long the server and the window manager may take to become ready: far
-# more than either takes on a machine busy with other builds.
+# more than either takes on a machine busy with other builds (about 1 s on
+# two cores that stress-ng keeps busy too).
 limit=60
 
 runtime=$(mktemp -d /tmp/trelvand-x.XXXXXX)
@@ -25,16 +26,24 @@ cleanup() {
 trap cleanup EXIT
 
 # Waits until the test given holds, for at most $limit seconds, while the
-# process given lives; fails otherwise.
+# process given lives, and says how long it took; fails otherwise, saying
+# why.
+#   wait_for WHAT PID TEST...
 wait_for() {
-  local pid=$1 deadline=$((SECONDS + limit))
-  shift
+  local what=$1 pid=$2 start=$EPOCHREALTIME deadline=$((SECONDS + limit))
+  shift 2
   until "$@"; do
-    kill -0 "$pid" 2>/dev/null || return 1
-    ((SECONDS <= deadline)) || return 1
+    if ! kill -0 "$pid" 2>/dev/null || ((SECONDS > deadline)); then
+      echo "with_x_server.sh: no $what after $(since "$start") s (bound $limit s)$(
+        kill -0 "$pid" 2>/dev/null || echo ": it ended"); it printed:" >&2
+      return 1
+    fi
     sleep 0.1
   done
+  echo "with_x_server.sh: $what after $(since "$start") s (bound $limit s)" >&2
 }
+# Seconds since a time as EPOCHREALTIME gives it, to a tenth.
+since() { awk -v from="$1" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }'; }
 
 # Without a display number Xvfb takes the first one that no other server
 # holds, and writes it to -displayfd once it accepts clients; no number
@@ -46,8 +55,7 @@ wait_for() {
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
   3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 xvfb=$!
-if ! wait_for "$xvfb" test -s "$runtime/display"; then
-  echo "with_x_server.sh: Xvfb reported no display (it ended, or ${limit} s passed); it printed:" >&2
+if ! wait_for "display from Xvfb" "$xvfb" test -s "$runtime/display"; then
   cat "$runtime/xvfb.log" >&2 || true
   exit 1
 fi
@@ -62,8 +70,7 @@ wm_ready() {
 if [[ $wm -eq 1 ]]; then
   openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
   wm_pid=$!
-  if ! wait_for "$wm_pid" wm_ready; then
-    echo "with_x_server.sh: openbox did not get ready on $DISPLAY (it ended, or ${limit} s passed); it printed:" >&2
+  if ! wait_for "openbox ready on $DISPLAY" "$wm_pid" wm_ready; then
     cat "$runtime/openbox.log" >&2 || true
     exit 1
   fi

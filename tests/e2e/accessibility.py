@@ -61,12 +61,9 @@ class Bus:
     def tree(self, pid):
         """The program's top-level objects, or None while it is not on the
         bus yet."""
-        result = subprocess.run(["/usr/bin/python3", TREE_SCRIPT, str(pid)],
-                                env=self.environment(), capture_output=True,
-                                timeout=30)
-        if result.returncode != 0:
-            return None
-        return json.loads(result.stdout)
+        code, out, _ = x.finish(["/usr/bin/python3", TREE_SCRIPT, str(pid)],
+                                "the accessibility tree to be read", env=self.environment())
+        return json.loads(out) if code == 0 else None
 
 
 def walk(nodes, depth=0):

@@ -7,7 +7,8 @@ no display to open the program says so in one line and exits with status 1
 instead of aborting; and Qt's own options, those of its X11 plugin among
 them, still open the window.
 
-    command_line_test.py [--emulator=WORD]... [--wine --window-texts=EXE] PROGRAM VERSION
+    command_line_test.py [--emulator=WORD]... [--wine --window-texts=EXE]
+                         [--time-limit=SECONDS] PROGRAM VERSION
 
 VERSION is the version that --version must print. The words of --emulator,
 in order, start the program when it is built for another processor. With
@@ -18,10 +19,12 @@ checked where Windows users meet them: started from a console with no
 standard handles of its own (Wine's start command in a terminal), the
 program writes into that console; started with no console at all, it shows
 the text in a message box, read by EXE (a Windows program that prints the
-texts of a window and its controls) in the same Wine prefix. Runs inside
-an X server with a window manager (scripts/runners/with_x_server.sh), which only the
-window's and the boxes' cases use; every check that fails is reported, and
-the exit code is 1 if any did.
+texts of a window and its controls) in the same Wine prefix, a copy that
+scripts/runners/with_wine.sh makes. With --time-limit every wait ends within
+SECONDS of the start. Runs inside an X server with a window manager
+(scripts/runners/with_x_server.sh), which only the window's and the boxes'
+cases use; every check that fails is reported, and the exit code is 1 if
+any did. The last line sums up the run's waits (xdriver.waits_summary).
 """
 
 import concurrent.futures
@@ -31,7 +34,6 @@ import select
 import subprocess
 import sys
 import tempfile
-import time
 
 import xdriver as x
 from checks import Checks
@@ -97,16 +99,12 @@ class CommandLineTest(Checks):
         text = output.decode(errors="replace")
         return text.replace("\r\n", "\n") if self.under_wine else text
 
-    def finish(self, program, args, env):
+    def finish(self, program, args, env, what):
         """Runs the program to its end: its exit status, standard output and
-        standard error, or None when it still runs after 60 s."""
-        try:
-            result = subprocess.run(self.emulator + [program] + args, env=env,
-                                    capture_output=True, stdin=subprocess.DEVNULL,
-                                    timeout=60)
-        except subprocess.TimeoutExpired:
-            return None
-        return result.returncode, self.text(result.stdout), self.text(result.stderr)
+        standard error."""
+        code, out, err = x.finish(self.emulator + [program] + args, f"the answer: {what}",
+                                  x.START, env=env)
+        return code, self.text(out), self.text(err)
 
     def answers(self, cases):
         """Runs the program of each case to its end and checks its exit
@@ -114,13 +112,14 @@ class CommandLineTest(Checks):
         pass. The runs go on side by side (under Wine each starts a prefix of
         its own, which takes seconds); the checks are reported in order."""
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            results = [pool.submit(self.finish, program, args, env)
-                       for program, args, env, *_ in cases]
+            results = [pool.submit(self.finish, program, args, env, what)
+                       for program, args, env, *_, what in cases]
         for (_, _, _, status, out, err, what), result in zip(cases, results):
-            if result.result() is None:
-                self.check(False, what, "still running after 60 s")
+            try:
+                code, got_out, got_err = result.result()
+            except Failure as failure:
+                self.check(False, what, str(failure))
                 continue
-            code, got_out, got_err = result.result()
 
             def fits(expected, text):
                 return expected(text) if callable(expected) else text == expected
@@ -198,15 +197,11 @@ class CommandLineTest(Checks):
             process = subprocess.Popen(self.emulator + [self.program] + args, stdout=log,
                                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
             try:
-                windows = x.poll(lambda: x.visible_windows(process.pid),
-                                 lambda ws: len(ws) == 1 or process.poll() is not None,
-                                 "the program's window to be mapped", timeout=60)
-                if process.poll() is not None:
-                    raise Failure(f"the program ended with {process.returncode}")
-                wm_class = x.property_text(windows[0], "WM_CLASS")
+                window = x.started_window(process)
+                wm_class = x.property_text(window, "WM_CLASS")
                 self.check(wm_class == '"e2e-name", "Trelvand"', what,
                            f"WM_CLASS {wm_class}")
-                x.close(windows[0])
+                x.close(window)
                 code = x.poll(process.poll, lambda c: c is not None,
                               "the program to end after its window was closed")
                 self.check(code == 0, "exit status 0 after closing that window", f"got {code}")
@@ -233,27 +228,32 @@ class CommandLineTest(Checks):
     def answers_in_console(self, args, status, words, what):
         """Started from a console: the program's text appears in it."""
         process, master = self.started_in_terminal(args)
-        seen = b""
-        deadline = time.monotonic() + 60
+        seen = bytearray()
+
+        def drained():
+            """Reads what the terminal has; True once it has nothing more to
+            give: its last writer has gone, or the program has ended and
+            left nothing unread."""
+            if not select.select([master], [], [], 0.1)[0]:
+                return process.poll() is not None
+            try:
+                data = os.read(master, 4096)
+            except OSError:  # the terminal's last writer has gone
+                return True
+            seen.extend(data)
+            return not data
+
         try:
-            while time.monotonic() < deadline:
-                ready, _, _ = select.select([master], [], [], 0.2)
-                if ready:
-                    try:
-                        data = os.read(master, 4096)
-                    except OSError:  # the terminal's last writer has gone
-                        break
-                    if not data:
-                        break
-                    seen += data
-                elif process.poll() is not None:
-                    break
-            code = process.wait(timeout=max(1, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            code = None
+            x.poll(drained, lambda done: done, f"the console's text: {what}", x.START,
+                   interval=0, show=lambda _: f"the console so far: {bytes(seen)!r}")
+            code = x.poll(process.poll, lambda c: c is not None, f"the program's end: {what}")
+        except Failure as failure:
+            self.check(False, what, str(failure))
+            return
         finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
             os.close(master)
         # The console's own control sequences (the cursor hidden and shown)
         # are no part of the text.
@@ -275,21 +275,21 @@ class CommandLineTest(Checks):
             box = x.poll(lambda: x.run("xdotool", "search", "--onlyvisible", "--name",
                                        "^Trelvand$", check=False).split(),
                          lambda ws: len(ws) == 1 or process.poll() is not None,
-                         "the message box", timeout=60)
+                         "the message box", x.START)
             if process.poll() is not None:
                 raise Failure(f"the program ended with {process.returncode} and no box")
             box = int(box[0])
             x.wait_for_focus(box, "the message box")
-            texts = subprocess.run(["/usr/lib/wine/wine64", self.window_texts, "Trelvand"],
-                                   env=env, capture_output=True, timeout=60)
-            text = self.text(texts.stdout)
+            _, texts, _ = x.finish(["/usr/lib/wine/wine64", self.window_texts, "Trelvand"],
+                                   "the texts of the message box", x.START, env=env)
+            text = self.text(texts)
             self.check(all(w in text for w in words), what + ": the box's text",
                        f"the box's texts: {text!r}")
             x.keys("Return")
             code = x.poll(process.poll, lambda c: c is not None,
                           "the program to end after its box was closed")
             self.check(code == status, what + f": exit status {status}", f"got {code}")
-        except (Failure, subprocess.TimeoutExpired) as failure:
+        except Failure as failure:
             self.check(False, what, str(failure))
         finally:
             if process.poll() is None:
@@ -303,6 +303,9 @@ class CommandLineTest(Checks):
         self.answers_in_console(["--colour"], 2, ["Unknown option 'colour'"],
                                 "an unknown option started from a console: its line in it, status 2")
         with tempfile.TemporaryDirectory(dir=os.getcwd()) as prefix:
+            # A copy of the prefix that the runs' prefixes are copies of:
+            # no run makes a prefix afresh (wineboot) while it is timed.
+            x.run(self.emulator[0], "--copy-prefix", prefix)
             self.answers_in_box(["--version"], 0, [version],
                                 "--version started with no console: a message box", prefix)
             self.answers_in_box(["--help"], 0, ["Usage: ", "-v, --version"],
@@ -331,15 +334,22 @@ def main():
     under_wine = "--wine" in args
     window_texts = next((a.split("=", 1)[1] for a in args if a.startswith("--window-texts=")),
                         None)
-    args = [a for a in args if not a.startswith(("--emulator=", "--window-texts=")) and
-            a != "--wine"]
+    time_limit = next((a.split("=", 1)[1] for a in args if a.startswith("--time-limit=")),
+                      None)
+    if time_limit is not None:
+        x.set_time_limit(float(time_limit))
+    args = [a for a in args if not a.startswith(("--emulator=", "--window-texts=", "--time-limit="))
+            and a != "--wine"]
     if len(args) != 2 or not re.fullmatch(r"[0-9][0-9.]*", args[1]):
         print(__doc__, file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
         print("needs an X server: run it under scripts/runners/with_x_server.sh", file=sys.stderr)
         return 2
-    return CommandLineTest(emulator, args[0], args[1], under_wine, window_texts).run()
+    try:
+        return CommandLineTest(emulator, args[0], args[1], under_wine, window_texts).run()
+    finally:
+        print(x.waits_summary())
 
 
 if __name__ == "__main__":

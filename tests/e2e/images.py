@@ -3,7 +3,7 @@ their comparison pixel for pixel outside a rectangle that may legitimately
 differ.
 
 Every image is a Pillow image (Debian's python3-pil) in mode "RGB". Window
-grabs come from ImageMagick's `import` as PNG, PNG and PPM files are read by
+grabs come from ImageMagick's `import` as PNG (xdriver.grab); PNG and PPM files are read by
 Pillow, XPM files by the reader of assets/make_icons.py, which makes the
 icons that the test checks (Pillow's, after the checks of that script);
 differences are found by Pillow's ImageChops.
@@ -12,7 +12,6 @@ differences are found by Pillow's ImageChops.
 import io
 import os
 import struct
-import subprocess
 import sys
 
 from PIL import Image, ImageChops
@@ -35,20 +34,6 @@ def same(a, b):
 
 def _open(data, image_format):
     return Image.open(io.BytesIO(data), formats=[image_format])
-
-
-def grab(window):
-    """The pixels of an X window (its id, or "root" for the whole screen) as
-    the X server holds them, through ImageMagick's import. The PNG is asked
-    for as 8-bit RGB (png24): left to choose, ImageMagick writes a picture of
-    few colours as a palette or grey image. An alpha channel of the window's
-    visual is dropped."""
-    data = subprocess.run(["import", "-silent", "-window", str(window), "png24:-"],
-                          capture_output=True, check=True, timeout=20).stdout
-    with _open(data, "PNG") as image:
-        if image.mode != "RGB":
-            raise ValueError(f"grab of window {window} in mode {image.mode}, not RGB")
-        return image.convert("RGB")
 
 
 def read_ppm(data):

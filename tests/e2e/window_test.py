@@ -6,7 +6,7 @@ the background picture on the screen, and closing with exit code 0.
 
     window_test.py [--emulator=WORD]... [--icons=DIR] [--desktop-entry=FILE]
                    [--accessibility] [--scheme=COLOURS] [--started-as=NAME]
-                   PROGRAM PICTURE_DUMP
+                   [--time-limit=SECONDS] PROGRAM PICTURE_DUMP
 
 PICTURE_DUMP writes the background picture as the program paints it to a PPM
 file. The words of --emulator, in order, start both programs when they are
@@ -31,10 +31,11 @@ the window manager of modal boxes by their owner alone, and the frames are
 the window manager's, not Windows', so the places of the frames are checked
 to within the difference of the two borders (WINE_FRAME_TOLERANCE); the
 icon and class checks, which are the X desktop's, are left out. A
-PICTURE_DUMP that is a .ppm file is the picture itself. Runs inside an X
+PICTURE_DUMP that is a .ppm file is the picture itself. With --time-limit
+every wait ends within SECONDS of the start. Runs inside an X
 server with a window manager
 (scripts/runners/with_x_server.sh); every check that fails is reported, and the exit
-code is 1 if any did.
+code is 1 if any did. The last line sums up the run's waits (xdriver.waits_summary).
 """
 
 import collections
@@ -170,12 +171,7 @@ class WindowTest(Checks):
         self.process = subprocess.Popen(self.program, stdout=self.log,
                                         stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL, env=env)
-        windows = x.poll(lambda: x.visible_windows(self.process.pid),
-                         lambda ws: len(ws) == 1 or self.process.poll() is not None,
-                         "the program's window to be mapped")
-        if self.process.poll() is not None:
-            raise Failure(f"the program ended at start with {self.process.returncode}")
-        self.main = windows[0]
+        self.main = x.started_window(self.process)
 
     def check_caption_and_place(self):
         self.check_equal(x.string_property(self.main, "_NET_WM_NAME"), CAPTION,
@@ -287,7 +283,7 @@ class WindowTest(Checks):
 
         try:
             found = x.poll(difference, lambda d: d.count == 0,
-                           f"the background picture {moment}", timeout=15,
+                           f"the background picture {moment}",
                            show=lambda d: d.describe())
             self.check(True, f"background picture {moment}: {found.describe()}")
         except Failure as failure:
@@ -367,8 +363,7 @@ class WindowTest(Checks):
     def tree(self, accept, what):
         """The program's accessibility tree once accept(tree) holds."""
         return x.poll(lambda: self.bus.tree(self.process.pid),
-                      lambda t: t is not None and accept(t), what, timeout=20,
-                      interval=0.2,
+                      lambda t: t is not None and accept(t), what, interval=0.2,
                       show=lambda t: "\n" + accessibility.outline(t or []))
 
     def check_controls_as_read(self):
@@ -446,13 +441,11 @@ class WindowTest(Checks):
         try:
             self.start()
             x.wait_for_focus(self.main, "the reference window at start")
-            # Mapped and focused is not yet painted: under an emulator the
-            # first frame comes later, and an unpainted window is at rest
-            # too. The picture must be on the screen before the grab.
+            # The whole picture must be on the screen before the grab.
             x.poll(lambda: images.compare(self.expected_picture,
                                           x.grab(self.main), CONTROLS_AREA),
                    lambda d: d.count == 0, "the reference window's picture",
-                   timeout=15, show=lambda d: d.describe())
+                   show=lambda d: d.describe())
             self.reference = self.settled_grab()
             x.close(self.main)
             x.poll(self.process.poll, lambda c: c is not None,
@@ -474,8 +467,7 @@ class WindowTest(Checks):
             grabs.append(x.grab(self.main))
             return images.same(grabs[-2], grabs[-1])
 
-        x.poll(again, lambda same: same, "the window at rest", timeout=10,
-               interval=0.05)
+        x.poll(again, lambda same: same, "the window at rest", interval=0.05)
         return grabs[-1]
 
     def check_same_as_reference(self):
@@ -490,7 +482,7 @@ class WindowTest(Checks):
 
         try:
             found = x.poll(difference, lambda d: d.count == 0,
-                           "the window to look as with no theme", timeout=5,
+                           "the window to look as with no theme",
                            show=lambda d: d.describe())
             self.check(True, f"window under the scheme as with no theme: "
                        f"{found.describe()}")
@@ -625,14 +617,16 @@ class WindowTest(Checks):
 
     # The whole run --------------------------------------------------------
 
-    def run(self):
+    def read_expected_picture(self):
         with tempfile.TemporaryDirectory() as tmp:
             dump = self.picture_dump[-1]
             if not dump.endswith(".ppm"):
                 dump = os.path.join(tmp, "picture.ppm")
-                subprocess.run(self.picture_dump + [dump], check=True, timeout=60)
+                x.run(*self.picture_dump, dump, timeout=x.START)
             with open(dump, "rb") as f:
                 self.expected_picture = images.read_ppm(f.read())
+
+    def run(self):
         theme_dir = tempfile.TemporaryDirectory() if self.scheme else None
         command_dir = tempfile.TemporaryDirectory() if self.started_as else None
         if command_dir is not None:
@@ -641,6 +635,7 @@ class WindowTest(Checks):
             self.program = self.emulator + [command]
         root_events = None
         try:
+            self.read_expected_picture()
             if self.bus is not None:
                 self.bus.start()
             if theme_dir is not None:
@@ -704,6 +699,8 @@ def main():
     desktop_entry = (option("desktop-entry") or [None])[-1]
     scheme = (option("scheme") or [None])[-1]
     started_as = (option("started-as") or [None])[-1]
+    if option("time-limit"):
+        x.set_time_limit(float(option("time-limit")[-1]))
     with_accessibility = "--accessibility" in args
     under_wine = "--wine" in args
     args = [a for a in args if not a.startswith("--")]
@@ -713,9 +710,12 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("needs an X server: run it under scripts/runners/with_x_server.sh", file=sys.stderr)
         return 2
-    return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
-                      desktop_entry, with_accessibility, scheme, under_wine,
-                      started_as).run()
+    try:
+        return WindowTest(emulator, args[0], args[1], os.getcwd(), icon_dir,
+                          desktop_entry, with_accessibility, scheme, under_wine,
+                          started_as).run()
+    finally:
+        print(x.waits_summary())
 
 
 if __name__ == "__main__":

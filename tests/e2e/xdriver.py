@@ -1,45 +1,132 @@
 """Driving a program's windows from outside, through the X server only:
 xdotool for keys, mouse and window search, xclip for the clipboard,
 xwininfo and xprop for geometry and properties, wmctrl for closing,
-ImageMagick's import for the pixels (images.grab). Every wait polls its condition with a timeout; nothing sleeps for
-a fixed time.
+ImageMagick's import for the pixels (grab).
+
+Nothing sleeps for a fixed time. Every wait, for a window, a pixel, the
+clipboard or the end of a process (each tool's too), goes through poll():
+it ends as soon as what it waits for is there, fails only at a bound far
+beyond what a loaded machine takes, saying what it saw last, and is kept
+for the run's summary line (waits_summary).
 """
 
 import re
 import subprocess
 import tempfile
+import threading
 import time
 
 import images
+
+# The bounds of the waits, in seconds, reached only by a hang. START: a
+# program started until its window is mapped and painted, or until it has
+# ended with its answer; under Wine that takes a Wine server and its
+# services started in the run's copy of the prefix, under qemu-user all of
+# Qt emulated. RESPONSE: anything else, a window's answer to keys and
+# clicks, a box coming or going, the clipboard, a tool's answer. On two
+# cores that stress-ng kept busy too, in six runs each of make
+# test-windows, test-aarch64 and test-armhf, the longest start took 29 s
+# (the Windows program's window mapped, under Wine) and the longest other
+# wait 4 s.
+START = 300
+RESPONSE = 60
+
+_deadline = None  # when the run's time is up (set_time_limit), if ever
+_waits = []  # (seconds taken, bound, what) of each wait so far
+_inside = threading.local()  # .depth: how many waits of this thread are under way
 
 
 class Failure(Exception):
     """A check that the program did not pass."""
 
 
-def run(*args, stdin=None, timeout=20, check=True):
-    """Runs a command and returns its standard output as text."""
-    result = subprocess.run(args, input=stdin, capture_output=True,
-                            timeout=timeout)
-    if check and result.returncode != 0:
-        raise Failure(f"{' '.join(args)} exited with {result.returncode}: "
-                      f"{result.stderr.decode(errors='replace').strip()}")
-    return result.stdout.decode("utf-8", errors="replace")
+def set_time_limit(seconds):
+    """Makes every wait from now on end within seconds from now: a run whose
+    waits each take long, but none too long, still ends with its own message
+    before the harness that gave it this much time stops it. The limit cuts
+    the outermost wait, which says what the test awaited; a wait inside it
+    (a tool's answer while a window is awaited) keeps its own bound."""
+    global _deadline
+    _deadline = time.monotonic() + seconds
 
 
-def poll(fetch, accept, what, timeout=20.0, interval=0.02, show=repr):
+def poll(fetch, accept, what, timeout=RESPONSE, interval=0.02, show=repr):
     """Calls fetch() until accept(value) holds and returns that value; fails
-    after timeout seconds, naming what was awaited and the last value (as
-    show(value) gives it)."""
-    deadline = time.monotonic() + timeout
+    after timeout seconds (or when the run's time is up), naming what was
+    awaited, how long it took and the last value (as show(value) gives
+    it)."""
+    start = time.monotonic()
+    depth = getattr(_inside, "depth", 0)
+    bound = timeout if _deadline is None or depth else min(timeout, _deadline - start)
     while True:
-        value = fetch()
-        if accept(value):
+        _inside.depth = depth + 1
+        try:
+            value = fetch()
+        finally:
+            _inside.depth = depth
+        took = time.monotonic() - start
+        done = accept(value)
+        if done or took > bound:
+            _waits.append((took, timeout, what))
+        if done:
             return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:g} s waiting for {what}; "
-                          f"last seen: {show(value)}")
+        if took > bound:
+            cut = "" if bound == timeout else "; the run's time limit reached"
+            raise Failure(f"timed out after {took:.1f} s (bound {timeout:g} s{cut}) "
+                          f"waiting for {what}; last seen: {show(value)}")
         time.sleep(interval)
+
+
+def waits_summary():
+    """One line on the run's waits: how many, and for each bound the
+    longest."""
+    longest = {}
+    for took, bound, what in _waits:
+        if took >= longest.get(bound, (0, ""))[0]:
+            longest[bound] = (took, what)
+    return f"waits: {len(_waits)}" + "".join(
+        f"; longest of bound {bound:g} s: {took:.1f} s ({what})"
+        for bound, (took, what) in sorted(longest.items(), reverse=True))
+
+
+def finish(command, what, timeout=RESPONSE, stdin=b"", env=None, check=False):
+    """Runs a command to its end: its exit status, standard output and
+    standard error (bytes). Fails after timeout seconds with what it had
+    printed by then, and kills it; with check, also when it exits with
+    another status than 0. The output goes to files, so a process that the
+    command leaves behind (xclip keeping the clipboard) holds no pipe
+    open."""
+    with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        given.write(stdin)
+        given.seek(0)
+        process = subprocess.Popen(command, stdin=given, stdout=out, stderr=err, env=env)
+
+        def printed(_code):
+            out.seek(0)
+            err.seek(0)
+            return f"still running; output {out.read()!r}, errors {err.read()!r}"
+
+        try:
+            poll(process.poll, lambda code: code is not None, what, timeout,
+                 interval=0.005, show=printed)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        out.seek(0)
+        err.seek(0)
+        code, printed_out, printed_err = process.returncode, out.read(), err.read()
+    if check and code != 0:
+        raise Failure(f"{' '.join(command)} exited with {code}: "
+                      f"{printed_err.decode(errors='replace').strip()}")
+    return code, printed_out, printed_err
+
+
+def run(*args, stdin=b"", check=True, timeout=RESPONSE):
+    """Runs a command and returns its standard output as text."""
+    _, out, _ = finish(args, f"{' '.join(args[:2])} to answer", timeout, stdin, check=check)
+    return out.decode("utf-8", errors="replace")
 
 
 # Windows ------------------------------------------------------------------
@@ -150,7 +237,7 @@ def screen_size():
 
 def grab_screen():
     """The pixels of the whole screen, for a look after a failure."""
-    return images.grab("root")
+    return grab("root")
 
 
 def focused_window():
@@ -168,8 +255,31 @@ def close(window):
 
 
 def grab(window):
-    """The pixels of the window's client area."""
-    return images.grab(window)
+    """The pixels of an X window's client area (or of the screen, window
+    "root") as the X server holds them. The PNG is asked for as 8-bit RGB
+    (png24): left to choose, ImageMagick writes a picture of few colours as
+    a palette or grey image."""
+    _, out, _ = finish(["import", "-silent", "-window", str(window), "png24:-"],
+                       f"a grab of window {window}", check=True)
+    return images.read_png(out)
+
+
+def started_window(process):
+    """The one window of a program just started as process, once it is
+    mapped and painted (its client area more than one colour: before its
+    first frame it is all the background of an X window, black on Xvfb).
+    Fails when the program ends first."""
+    def ended():
+        if process.poll() is not None:
+            raise Failure(f"the program ended at start with {process.returncode}")
+        return False
+
+    windows = poll(lambda: visible_windows(process.pid), lambda ws: len(ws) == 1 or ended(),
+                   "the program's window to be mapped", START)
+    poll(lambda: grab(windows[0]), lambda image: image.getcolors(1) is None or ended(),
+         "the program's window to be painted", START, interval=0.1,
+         show=lambda image: f"its client area all #{images.pixel(image, 0, 0):06X}")
+    return windows[0]
 
 
 class RootWindowEvents:
@@ -227,20 +337,16 @@ def click(window, x, y):
 
 def clipboard():
     """The clipboard's text, or None while nobody owns it."""
-    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
-                            capture_output=True, timeout=20)
-    if result.returncode != 0:
-        return None
-    return result.stdout.decode("utf-8", errors="replace")
+    code, out, _ = finish(["xclip", "-selection", "clipboard", "-o"],
+                          "xclip -o to answer")
+    return out.decode("utf-8", errors="replace") if code == 0 else None
 
 
 def set_clipboard(text):
     """Puts text on the clipboard and waits until it can be read back. The
     xclip that holds it stays in the background until another client takes
-    the clipboard; its output goes nowhere, so it holds no pipe open."""
-    subprocess.run(["xclip", "-selection", "clipboard", "-i"],
-                   input=text.encode("utf-8"), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True, timeout=20)
+    the clipboard."""
+    run("xclip", "-selection", "clipboard", "-i", stdin=text.encode("utf-8"))
     poll(clipboard, lambda v: v == text, f"{text!r} on the clipboard")
 
 
