@@ -55,9 +55,10 @@ def main(args):
     release = project.build_release(preset)
     cache = project.cache_dir()
     shown = ["--keep=build", f"--keep={cache}"]
-    packed = project.packed_qt_dir()
-    if packed.is_dir():
-        shown.append(f"--with={packed}")
+    packed, schemas = project.packed_qt_dir(), project.winget_schema_dir()
+    for folder in (packed, schemas):
+        if folder.is_dir():
+            shown.append(f"--with={folder}")
     # The repository, for a command that clones it
     # (scripts/release/check_reproducible.py), and the npm packages of the
     # checks when the host has installed them.
@@ -67,7 +68,8 @@ def main(args):
         shown.append("--with=tests/release/node_modules")
     levels = [f"{name}={os.environ[name]}" for name in PARALLEL_LEVELS if os.environ.get(name)]
     execute([str(project.SCRIPTS_DIR / "setup" / "in_debian_root.py")] + shown + [release]
-            + ["env", f"TRELVAND_CACHE={cache}", f"TRELVAND_PACKED_QT_DIR={packed}"]
+            + ["env", f"TRELVAND_CACHE={cache}", f"TRELVAND_PACKED_QT_DIR={packed}",
+               f"TRELVAND_WINGET_SCHEMAS={schemas}"]
             + levels + command)
 
 
