@@ -55,7 +55,6 @@ SOURCE_DIR = str(project.SOURCE_DIR)
 # the prefix's attributions/ name them).
 QT_MODULES = project.qt_dlls()
 QT_LICENCE = "LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only"
-DEJAVU_DIR = "/usr/share/fonts/truetype/dejavu"
 # Emscripten's libraries, by the archives of its system library cache
 # (several builds of each: libc++-except.a, libc-debug.a, ...): the
 # library, its folder in emscripten's source, and where that records the
@@ -314,15 +313,16 @@ def windows_components(package, build):
 
     # The fonts built into the program (src/ui/CMakeLists.txt).
     for font in ("DejaVuSans.ttf", "DejaVuSansMono.ttf"):
-        components.append(font_component(font))
+        components.append(font_component(build, font))
     return components
 
 
-def font_component(font, shipped=None):
-    """A DejaVu font as the Debian package that brought it: the font file
-    itself by its SHA-256, or the file made from it that the package ships
-    (shipped: its path and SHA-256)."""
-    path = f"{DEJAVU_DIR}/{font}"
+def font_component(build, font, shipped=None):
+    """A DejaVu font as the Debian package that brought it, from the folder
+    that the build took it from (TRELVAND_FONT_DIR): the font file itself by
+    its SHA-256, or the file made from it that the package ships (shipped:
+    its path and SHA-256)."""
+    path = f"{project.cmake_cache(build)['TRELVAND_FONT_DIR']}/{font}"
     owner = DebianPackage(run("dpkg-query", "-S", path).split(":")[0])
     properties = [{"name": "trelvand:debian-package", "value": f"{owner.name} {owner.version}"}]
     digest = project.sha256(path)
@@ -437,7 +437,7 @@ def web_components(package, build):
             with archive.open(info) as f:
                 font = TTFont(io.BytesIO(f.read()))
             source = font["name"].getDebugName(6) + ".ttf"
-            components.append(font_component(source, (name, files[name])))
+            components.append(font_component(build, source, (name, files[name])))
     return components
 
 
