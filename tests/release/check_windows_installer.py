@@ -210,6 +210,7 @@ class InstallerCheck(Checks):
         self.name = os.path.basename(installer)
         self.portable = portable
         self.msi = msi
+        self.msiexec_runs = 0
         self.build = build
         self.work = work
         self.prefix = os.path.join(work, "prefix")
@@ -303,7 +304,8 @@ class InstallerCheck(Checks):
     def msiexec(self, label, *args):
         """msiexec with its arguments, quiet, with its log in the work
         folder; its exit status (after the log's last lines, if it failed)."""
-        log = os.path.join(self.work, f"msiexec-{len(glob.glob(os.path.join(self.work, 'msiexec-*')))}.log")
+        self.msiexec_runs += 1
+        log = os.path.join(self.work, f"msiexec-{self.msiexec_runs}.log")
         print(f"{label}: msiexec {' '.join(args)} /qn /l*v {log}")
         ended = wine("msiexec", *args, "/qn", "/l*v", windows_path(log))
         run([WINESERVER, "-w"])
