@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Makes the release into build/dist: every release file (the Debian
-# packages for amd64, arm64 and armhf, the Windows installer, MSI and zip, the
-# web page's zip), a bill of materials for each (FILE.cdx.json, CycloneDX
-# 1.5: scripts/release/make_sbom.py), each bill checked as it is made, with
-# CycloneDX's validator and against its package (make_sbom.py --check:
-# tests/release/check_sbom.py), and SHA256SUMS over all of them, in the
-# form `sha256sum -c` reads; then checks the folder as a user would:
-# sha256sum -c. With RELEASE_URL (the address the files are put at,
+# packages for amd64, arm64 and armhf, the Windows installer, MSI and zip,
+# the web page's zip), a bill of materials for each (FILE.cdx.json,
+# CycloneDX 1.5: scripts/release/make_sbom.py), each bill checked as it is
+# made, with CycloneDX's validator and against its package
+# (make_sbom.py --check: tests/release/check_sbom.py), and SHA256SUMS over
+# all of them, in the form `sha256sum -c` reads; then checks the folder as
+# a user would: sha256sum -c. With RELEASE_URL (the address the files are put at,
 # https://HOST/PATH/), also winget's manifests of the Windows files, in
 # build/dist/winget (scripts/release/winget_manifests.py), checked against
 # winget's schemas.

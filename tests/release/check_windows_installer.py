@@ -332,9 +332,16 @@ class InstallerCheck(Checks):
         print(f"ProductCode {self.entries['wix']}, "
               f"UpgradeCode {project.msi_property(self.msi, 'UpgradeCode')}")
         # Windows takes the entry's icon from the package (Wine's msi writes
-        # no DisplayIcon).
-        if not project.msi_property(self.msi, "ARPPRODUCTICON"):
+        # no DisplayIcon), and the Start-menu entry's: the same icon.
+        icon = project.msi_property(self.msi, "ARPPRODUCTICON")
+        if not icon:
             self.fail(f"{label}: the package gives Apps & features no icon (ARPPRODUCTICON)")
+        shortcuts = run(["msiinfo", "export", self.msi, "Shortcut"],
+                        stdout=subprocess.PIPE, text=True).stdout.splitlines()[3:]
+        # Shortcut, Directory_, Name, Component_, Target, Arguments,
+        # Description, Hotkey, Icon_, ...
+        if [row.split("\t")[8] for row in shortcuts] != [icon]:
+            self.fail(f"{label}: not one Start-menu entry with the icon {icon}: {shortcuts}")
         # The lower version: the zip's files, one of them changed and one
         # more, which the upgrade must replace and remove.
         older = os.path.join(self.work, "older")
