@@ -95,9 +95,10 @@ def source(product, folder, files, work):
         indent = "  " * depth
         below = sorted({p[len(prefix):].split("/")[0] for p, _ in files
                         if p.startswith(prefix) and "/" in p[len(prefix):]})
-        for name in below:
-            lines.append(f'{indent}<Directory Id="{ident("d", prefix + name)}" Name={quoteattr(name)}>')
-            tree(prefix + name + "/", depth + 1)
+        for folder_name in below:
+            lines.append(f'{indent}<Directory Id="{ident("d", prefix + folder_name)}" '
+                         f'Name={quoteattr(folder_name)}>')
+            tree(prefix + folder_name + "/", depth + 1)
             lines.append(f"{indent}</Directory>")
         for path, _ in files:
             if not path.startswith(prefix) or "/" in path[len(prefix):]:
