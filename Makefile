@@ -19,7 +19,8 @@
 #   make lint           shellcheck over the shell scripts, pyflakes over the
 #                       Python files
 #   make release        every package, its bill of materials and SHA256SUMS
-#                       in build/dist, checked
+#                       in build/dist, checked; with RELEASE_URL=https://.../
+#                       winget's manifests of the Windows files as well
 #   make check-reproducible  the packages of REPRODUCIBLE (release, the amd64
 #                       one; or aarch64, armhf, windows, web) built twice from
 #                       clean clones, compared byte for byte
@@ -85,10 +86,12 @@ fuzz: python3
 web: python3
 	scripts/setup/on_build_release.py $@ sh -c 'scripts/setup/install_deps.py $@ && cmake --workflow --preset $@'
 
-# The page is served as it is, by Python's server (which sends .wasm as
-# application/wasm), on this host: it prints the address.
+# The page is served as it is, from the folder that the preset builds it
+# into, by Python's server (which sends .wasm as application/wasm), on this
+# host: it prints the address.
 run-web: web
-	python3 -u -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+	site=$$(scripts/lib/project.py preset-variable web TRELVAND_WEB_SITE_DIR) && \
+	  python3 -u -m http.server --bind 127.0.0.1 --directory "$$site" $(WEB_PORT)
 
 test-% bench-%: python3
 	scripts/setup/on_build_release.py $* sh -c 'scripts/setup/install_deps.py $* && cmake --workflow --preset $@'
@@ -120,7 +123,7 @@ $(addprefix check-package-,$(DEBIAN_RELEASES)): check-package-%: package
 
 check-package-windows: package-windows
 	scripts/setup/on_build_release.py windows tests/release/check_windows_installer.py \
-	  "$$(cat build/windows/packages-NSIS.txt)" "$$(cat build/windows/packages-ZIP.txt)" build/windows
+	  build/windows $$(cat build/windows/packages-NSIS.txt build/windows/packages-External.txt)
 
 check-package-%: package-%
 	tests/release/check_package.py "$$(cat build/$*/packages-DEB.txt)" build/$*

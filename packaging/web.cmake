@@ -4,11 +4,8 @@
 # the site carries (the DejaVu fonts; emscripten's libraries, of which the
 # module holds parts, and its run-time in the module's script).
 #
-# CPack stages it (its External generator, with the release's time and the
-# usual modes of cpack_staging.cmake) and web_zip.cmake zips the staged
-# folder with zip_folder.py: entries sorted by name, the release's time,
-# fixed modes, so that two builds give the same bytes on any file system
-# (CPack's own zip takes the entries in the order the folder lists them).
+# CPack stages it and zips the staged folder (its External generator,
+# staged_packages.cmake).
 install(DIRECTORY ${TRELVAND_WEB_SITE_DIR}/ DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME Trelvand-LICENSE.txt)
 install(FILES /usr/share/doc/fonts-dejavu-core/copyright
@@ -20,9 +17,6 @@ install(FILES /usr/share/doc/emscripten/copyright
 
 set(CPACK_GENERATOR External)
 set(CPACK_PACKAGE_FILE_NAME trelvand-${PROJECT_VERSION}-web)
-set(CPACK_EXTERNAL_ENABLE_STAGING ON)
-set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web_zip.cmake)
-set(CPACK_TRELVAND_ZIP_FOLDER /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/zip_folder.py)
 set(deb_architecture "")
 configure_file(cpack_project.cmake.in cpack_project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project.cmake)

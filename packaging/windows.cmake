@@ -1,19 +1,29 @@
 # The Windows program installed like any Windows program: Trelvand.exe with
 # the Qt DLLs and the one platform plugin it needs, the MinGW-w64 run-time
 # DLLs those need, and the licences of all of it, in one folder; the NSIS
-# installer and the portable zip that CPack makes from that folder.
+# installer that CPack makes from that folder, and the portable zip and the
+# Windows Installer package that staged_packages.cmake makes from it.
 
 # The program and the windows platform plugin, with every DLL they import
-# that is not part of Windows: Qt's, and the MinGW-w64 run-time that Qt's
-# DLLs were linked with (mingw-runtime-dlls.txt; the installer's test checks
-# that nothing is missing).
+# that is not part of Windows: Qt's (qt-dlls.txt), and the MinGW-w64
+# run-time that Qt's DLLs were linked with (mingw-runtime-dlls.txt; the
+# installer's test checks that nothing is missing).
 # (Qt 6.8 makes the plugins' targets only when asked to.)
 set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 install(TARGETS Trelvand RUNTIME DESTINATION .)
-install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets RUNTIME DESTINATION .)
-install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin
-  LIBRARY DESTINATION platforms RUNTIME DESTINATION platforms)
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/qt-dlls.txt qt_dlls REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/qt-dlls.txt)
+foreach(line IN LISTS qt_dlls)
+  string(REGEX MATCH "^([^ ]+) +([^ ]+)" file_and_target "${line}")
+  cmake_path(GET CMAKE_MATCH_1 PARENT_PATH folder)
+  if(folder STREQUAL "")
+    set(folder .)
+  endif()
+  install(IMPORTED_RUNTIME_ARTIFACTS ${CMAKE_MATCH_2}
+    LIBRARY DESTINATION ${folder} RUNTIME DESTINATION ${folder})
+endforeach()
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/mingw-runtime-dlls.txt runtime_dlls REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/mingw-runtime-dlls.txt)
@@ -43,8 +53,11 @@ install(CODE "
     endforeach()
   endif()")
 
-# The installer (NSIS) and the portable copy (zip), build/trelvand-<version>-win64.*.
-set(CPACK_GENERATOR NSIS ZIP)
+# The installer (NSIS), the portable copy (zip) and the Windows Installer
+# package (make_msi.py), build/trelvand-<version>-win64.*.
+set(CPACK_GENERATOR NSIS External)
+# The MSI installs into CPACK_PACKAGE_INSTALL_DIRECTORY, with the icon below.
+set(CPACK_TRELVAND_MAKE_MSI /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/make_msi.py)
 set(CPACK_PACKAGE_FILE_NAME trelvand-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Trelvand)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Trelvand)
@@ -53,6 +66,7 @@ set(CPACK_STRIP_FILES ON)
 # A Start-menu entry for the program, shown with the program's own icon.
 set(CPACK_PACKAGE_EXECUTABLES Trelvand Trelvand)
 get_target_property(icon_ico trelvand_icons TRELVAND_ICON_ICO)
+set(CPACK_TRELVAND_ICON ${icon_ico})
 # A 64-bit installer: it writes the 64-bit registry, into the 64-bit
 # Program Files when it installs for every user. It installs for one user
 # or for all: its own template, nsis/NSIS.template.in, which CPack finds

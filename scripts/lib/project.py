@@ -2,12 +2,16 @@
 """What the project's scripts share: where the source tree is, a configure
 preset's variables and build folder as CMake reads them, the host's Debian
 release, the folders that keep Debian roots and Qt builds between runs, a
-build's CMake cache, and the MinGW-w64 run-time DLLs that the Windows
-program ships. A script of scripts/ or tests/release imports it after
+build's CMake cache, and the Qt and MinGW-w64 run-time DLLs that the
+Windows program ships. A script of scripts/ or tests/release imports it after
 putting this folder on its path; a shell script asks it on its command line:
 
     scripts/lib/project.py build-dir PRESET      the preset's build folder
     scripts/lib/project.py runtime-dlls          the run-time DLLs, one a line
+    scripts/lib/project.py release-presets       the presets of the release's
+                                                 packages, one a line
+    scripts/lib/project.py preset-variable PRESET NAME
+                                                 a cache variable of the preset
 """
 
 import functools
@@ -29,9 +33,14 @@ INSTALL_DEPS = SCRIPTS_DIR / "setup" / "install_deps.py"
 ON_BUILD_RELEASE = SCRIPTS_DIR / "setup" / "on_build_release.py"
 IN_DEBIAN_ROOT = SCRIPTS_DIR / "setup" / "in_debian_root.py"
 MAKE_SBOM = SCRIPTS_DIR / "release" / "make_sbom.py"
+MAKE_MSI = SOURCE_DIR / "packaging" / "make_msi.py"
 WITH_X_SERVER = SCRIPTS_DIR / "runners" / "with_x_server.sh"
 WITH_WINE = SCRIPTS_DIR / "runners" / "with_wine.sh"
 CHECK_HARDENING = SOURCE_DIR / "tests" / "release" / "check_hardening.py"
+# The presets that build the release's packages, in the release's order:
+# the amd64, arm64 and armhf Debian packages, the Windows files, the web
+# page's zip.
+RELEASE_PRESETS = ("release", "aarch64", "armhf", "windows", "web")
 # Where the cross toolchain finds the Windows Qt (a link into the cache).
 WINDOWS_QT_LINK = SOURCE_DIR / "build" / "qt-x86_64-w64-mingw32"
 
@@ -176,6 +185,14 @@ def packed_qt_dir():
                 or SOURCE_DIR.parent / "shared" / "cache").resolve()
 
 
+def winget_schema_dir():
+    """The folder of winget's manifest schemas, manifest.TYPE.VERSION.json
+    (TRELVAND_WINGET_SCHEMAS; ../shared/winget beside the clone), by its
+    real path, as packed_qt_dir."""
+    return Path(os.environ.get("TRELVAND_WINGET_SCHEMAS")
+                or SOURCE_DIR.parent / "shared" / "winget").resolve()
+
+
 def cmake_cache(build):
     """A build's CMake cache, NAME -> value (the type left out)."""
     values = {}
@@ -187,11 +204,56 @@ def cmake_cache(build):
     return values
 
 
+def qt_dlls():
+    """The Qt DLLs that the Windows program ships (packaging/qt-dlls.txt):
+    the file in the program's folder -> the module's name."""
+    with open(SOURCE_DIR / "packaging" / "qt-dlls.txt", encoding="utf-8") as f:
+        fields = [line.split(None, 2) for line in f if line.strip() and not line.startswith("#")]
+    return {file: name.strip() for file, _, name in fields}
+
+
+def release_epoch():
+    """The release's time, SOURCE_DATE_EPOCH: the newest entry's of
+    packaging/changelog, in seconds since 1970."""
+    return int(run(["dpkg-parsechangelog", "-l", str(SOURCE_DIR / "packaging" / "changelog"),
+                    "-S", "Timestamp"], stdout=subprocess.PIPE, text=True).stdout)
+
+
 def runtime_dlls():
     """The MinGW-w64 run-time DLLs that the Windows program's folder holds
     beside Qt's (packaging/mingw-runtime-dlls.txt)."""
     with open(SOURCE_DIR / "packaging" / "mingw-runtime-dlls.txt", encoding="utf-8") as f:
         return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def msi_property(package, name):
+    """A property of a Windows Installer package (its Property table, as
+    msitools' msiinfo exports it); empty where it has none."""
+    table = run(["msiinfo", "export", str(package), "Property"],
+                stdout=subprocess.PIPE, text=True).stdout
+    values = dict(line.partition("\t")[::2] for line in table.splitlines()[3:])
+    return values.get(name, "")
+
+
+def cpack_variable(build, name):
+    """A variable of a build's CPack configuration (BUILD/CPackConfig.cmake,
+    which CPack writes as set(NAME "VALUE")); empty where it has none."""
+    try:
+        with open(Path(build) / "CPackConfig.cmake", encoding="utf-8") as f:
+            found = re.search(rf'^set\({re.escape(name)} "(.*)"\)$', f.read(), re.M)
+    except OSError as error:
+        fail("project.py", f"{error.filename}: {error.strerror}", 2)
+    return found.group(1) if found else ""
+
+
+def uninstall_entries(build, msi):
+    """The names of the uninstall entries (the keys of "Apps & features")
+    that the Windows installers of a build write, by installer type as
+    winget names them: the NSIS installer's, the registry key that CPack
+    gives it (CPACK_PACKAGE_INSTALL_REGISTRY_KEY, packaging/windows.cmake);
+    the Windows Installer package's, its ProductCode."""
+    return {"nullsoft": cpack_variable(build, "CPACK_PACKAGE_INSTALL_REGISTRY_KEY"),
+            "wix": msi_property(msi, "ProductCode")}
 
 
 def main(args):
@@ -202,6 +264,13 @@ def main(args):
         print(folder)
     elif args == ["runtime-dlls"]:
         print("\n".join(runtime_dlls()))
+    elif args == ["release-presets"]:
+        print("\n".join(RELEASE_PRESETS))
+    elif args[:1] == ["preset-variable"] and len(args) == 3:
+        value = preset_variables(args[1]).get(args[2])
+        if value is None:
+            fail("project.py", f"no configure preset '{args[1]}' with a variable {args[2]}", 2)
+        print(value)
     else:
         print(__doc__.strip(), file=sys.stderr)
         return 2

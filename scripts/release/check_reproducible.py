@@ -10,8 +10,8 @@ it whose bytes, mode or time differ (diffoscope A B shows why).
     scripts/release/check_reproducible.py [PRESET...]
 
 PRESET is the build of the packages: release (the amd64 Debian package, the
-default), aarch64 (arm64), armhf, windows (the installer and the zip), web
-(the web page's zip). Each is set up as its make verb sets it up
+default), aarch64 (arm64), armhf, windows (the installer, the MSI and
+the zip), web (the web page's zip). Each is set up as its make verb sets it up
 (scripts/setup/install_deps.py PRESET); a preset built on another Debian
 release alone (windows, web) is checked there, by this script run in a root
 of that release (scripts/setup/on_build_release.py). JOBS (default 4) builds
@@ -34,7 +34,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..
 import project  # noqa: E402
 
 SCRIPT = "check_reproducible.py"
-PRESETS = ("release", "aarch64", "armhf", "windows", "web")
 SOURCE_DIR = project.SOURCE_DIR
 SCRIPTS_DIR = project.SCRIPTS_DIR
 
@@ -214,8 +213,8 @@ def main(presets):
     project.end_on_terminate()
     presets = presets or ["release"]
     for preset in presets:
-        if preset not in PRESETS:
-            note(f"unknown preset '{preset}' ({', '.join(PRESETS)})")
+        if preset not in project.RELEASE_PRESETS:
+            note(f"unknown preset '{preset}' ({', '.join(project.RELEASE_PRESETS)})")
             return 2
 
     # The presets built on another release, each checked there.

@@ -11,9 +11,9 @@ tests/release/check_sbom.py, whose status it exits with.
   a Debian package (.deb)  the program, and the Debian packages it depends
                            on (its Depends) in the versions it was built
                            against, each with its source package
-  the Windows installer    the program; the Qt modules it ships, from the
-  or zip (.exe, .zip)      Qt build that BUILD_DIR used; the third-party
-                           copies built into them, as the qt_attribution.json
+  a Windows installer      the program; the Qt modules it ships, from the
+  or zip (.exe, .msi,      Qt build that BUILD_DIR used; the third-party
+  .zip)                    copies built into them, as the qt_attribution.json
                            files that scripts/setup/build_windows_qt.py put into that
                            Qt's prefix (attributions/) record them; the
                            MinGW-w64 run-time DLLs (those of
@@ -53,14 +53,8 @@ SOURCE_DIR = str(project.SOURCE_DIR)
 
 # Qt's modules in the Windows package, by file (as the program's folder and
 # the prefix's attributions/ name them).
-QT_MODULES = {
-    "Qt6Core.dll": "Qt Core",
-    "Qt6Gui.dll": "Qt GUI",
-    "Qt6Widgets.dll": "Qt Widgets",
-    "platforms/qwindows.dll": "Qt Windows platform plugin",
-}
+QT_MODULES = project.qt_dlls()
 QT_LICENCE = "LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only"
-DEJAVU_DIR = "/usr/share/fonts/truetype/dejavu"
 # Emscripten's libraries, by the archives of its system library cache
 # (several builds of each: libc++-except.a, libc-debug.a, ...): the
 # library, its folder in emscripten's source, and where that records the
@@ -110,11 +104,6 @@ def named_licences(text):
     """A licence as Debian's copyright files name it (their short names are
     not SPDX identifiers: expat, GPL-2+, bitstream-vera)."""
     return [{"license": {"name": text.strip()}}]
-
-
-def changelog_epoch():
-    return int(run("dpkg-parsechangelog", "-l",
-                   os.path.join(SOURCE_DIR, "packaging/changelog"), "-S", "Timestamp"))
 
 
 def debian_release():
@@ -324,15 +313,16 @@ def windows_components(package, build):
 
     # The fonts built into the program (src/ui/CMakeLists.txt).
     for font in ("DejaVuSans.ttf", "DejaVuSansMono.ttf"):
-        components.append(font_component(font))
+        components.append(font_component(build, font))
     return components
 
 
-def font_component(font, shipped=None):
-    """A DejaVu font as the Debian package that brought it: the font file
-    itself by its SHA-256, or the file made from it that the package ships
-    (shipped: its path and SHA-256)."""
-    path = f"{DEJAVU_DIR}/{font}"
+def font_component(build, font, shipped=None):
+    """A DejaVu font as the Debian package that brought it, from the folder
+    that the build took it from (TRELVAND_FONT_DIR): the font file itself by
+    its SHA-256, or the file made from it that the package ships (shipped:
+    its path and SHA-256)."""
+    path = f"{project.cmake_cache(build)['TRELVAND_FONT_DIR']}/{font}"
     owner = DebianPackage(run("dpkg-query", "-S", path).split(":")[0])
     properties = [{"name": "trelvand:debian-package", "value": f"{owner.name} {owner.version}"}]
     digest = project.sha256(path)
@@ -447,7 +437,7 @@ def web_components(package, build):
             with archive.open(info) as f:
                 font = TTFont(io.BytesIO(f.read()))
             source = font["name"].getDebugName(6) + ".ttf"
-            components.append(font_component(source, (name, files[name])))
+            components.append(font_component(build, source, (name, files[name])))
     return components
 
 
@@ -463,8 +453,8 @@ def package_files(package):
                     name = info.filename.split("/", 1)[1]
                     files[name] = hashlib.sha256(archive.read(info)).hexdigest()
         return files
-    # The installer installs what the zip beside it holds.
-    portable = package[:-len(".exe")] + ".zip"
+    # An installer (.exe, .msi) installs what the zip beside it holds.
+    portable = os.path.splitext(package)[0] + ".zip"
     if not os.path.exists(portable):
         raise SystemExit(f"make_sbom.py: no {os.path.basename(portable)} beside {package}")
     return package_files(portable)
@@ -491,7 +481,7 @@ def main():
         return 2
     package, build, output = args
     version = project.cmake_cache(build)["CMAKE_PROJECT_VERSION"]
-    epoch = changelog_epoch()
+    epoch = project.release_epoch()
     if project.cmake_cache(build).get("TRELVAND_TARGET", "").endswith("-emscripten"):
         program = program_component(version)
         files = package_files(package)
@@ -500,7 +490,7 @@ def main():
     elif package.endswith(".deb"):
         program = program_component(version)
         components = debian_components(package)
-    elif package.endswith((".exe", ".zip")):
+    elif package.endswith((".exe", ".msi", ".zip")):
         program = program_component(version)
         program["hashes"] = [{"alg": "SHA-256",
                               "content": package_files(package)["Trelvand.exe"]}]

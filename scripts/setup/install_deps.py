@@ -133,9 +133,12 @@ ONLY_PACKAGES = {
 # package names spell it (x86-64).
 TARGET_PACKAGES = {
     # MinGW-w64 (posix threads), Wine, NSIS and unzip for the installer and
-    # zip; GoogleTest's sources, dpkg-source and the fonts that ship with
-    # the program come with the host's packages above.
-    "windows": ["g++-mingw-w64-{cpu}-posix", "wine64", "nsis", "unzip"],
+    # zip; wixl, msitools and libfaketime (its clock at the release's time)
+    # for the Windows Installer package; YAML and JSON Schema for winget's
+    # manifests; GoogleTest's sources, dpkg-source and the fonts that ship
+    # with the program come with the host's packages above.
+    "windows": ["g++-mingw-w64-{cpu}-posix", "wine64", "nsis", "unzip",
+                "wixl", "msitools", "faketime", "python3-yaml", "python3-jsonschema"],
     # emscripten, and node for its tests; the page's end-to-end test drives
     # Debian's Chromium and Firefox ESR through puppeteer-core (npm) and
     # WebKit's MiniBrowser through its WebDriver (selenium-webdriver, npm);

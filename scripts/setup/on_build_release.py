@@ -56,9 +56,10 @@ def main(args):
     release = project.build_release(preset)
     cache = project.cache_dir()
     shown = ["--keep=build", f"--keep={cache}"]
-    packed = project.packed_qt_dir()
-    if packed.is_dir():
-        shown.append(f"--with={packed}")
+    packed, schemas = project.packed_qt_dir(), project.winget_schema_dir()
+    for folder in (packed, schemas):
+        if folder.is_dir():
+            shown.append(f"--with={folder}")
     # The repository, for a command that clones it
     # (scripts/release/check_reproducible.py), and the npm packages of the
     # checks when the host has installed them.
@@ -71,7 +72,7 @@ def main(args):
     # release: a root's home is thrown away with its run.
     execute([str(project.SCRIPTS_DIR / "setup" / "in_debian_root.py")] + shown + [release]
             + ["env", f"TRELVAND_CACHE={cache}", f"TRELVAND_PACKED_QT_DIR={packed}",
-               f"CCACHE_DIR={cache / f'ccache-{release}'}"]
+               f"TRELVAND_WINGET_SCHEMAS={schemas}", f"CCACHE_DIR={cache / f'ccache-{release}'}"]
             + levels + command)
 
 

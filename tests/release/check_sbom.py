@@ -86,7 +86,8 @@ class BomCheck(Checks):
             self.check(name in names, f"Depends {clause.strip()}: a component")
 
     def windows(self):
-        portable = self.package[:-4] + ".zip" if self.package.endswith(".exe") else self.package
+        # An installer (.exe, .msi) installs what the zip beside it holds.
+        portable = os.path.splitext(self.package)[0] + ".zip"
         hashes = {h["content"] for c in self.components + self.bom["metadata"]["component"]
                   .get("components", []) for h in c.get("hashes", [])}
         with zipfile.ZipFile(portable) as archive:
