@@ -68,9 +68,9 @@ def contents(folder):
     for root, folders, files in os.walk(folder):
         folders.sort()
         for name in files:
-            path = os.path.relpath(os.path.join(root, name), folder).replace(os.sep, "/")
-            with open(os.path.join(root, name), "rb") as f:
-                found.append((path, hashlib.file_digest(f, "sha256").hexdigest()))
+            path = os.path.join(root, name)
+            found.append((os.path.relpath(path, folder).replace(os.sep, "/"),
+                          project.sha256(path)))
     return sorted(found)
 
 

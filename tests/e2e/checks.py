@@ -3,6 +3,8 @@
 as it is made, with what was seen when it fails, and the run ends with the
 count of failed checks and the exit code."""
 
+import sys
+
 
 class Checks:
     def __init__(self):
@@ -31,4 +33,13 @@ class Checks:
         if self.failures:
             print(f"{len(self.failures)} check(s) failed: " + "; ".join(self.failures))
             return 1
+        return 0
+
+    def ended(self, script, name):
+        """The run's last line, the script's verdict on name (what it
+        checked), and its exit code."""
+        if self.exit_code():
+            print(f"{script}: {len(self.failures)} check(s) failed for {name}", file=sys.stderr)
+            return 1
+        print(f"{script}: {name} passed")
         return 0

@@ -268,12 +268,7 @@ def main(args):
         if os.path.exists(f"{root}.cdx.json"):
             os.remove(f"{root}.cdx.json")
 
-    name = os.path.basename(deb)
-    if checks.exit_code():
-        print(f"{SCRIPT}: {len(checks.failures)} check(s) failed for {name}", file=sys.stderr)
-        return 1
-    print(f"{SCRIPT}: {name} passed")
-    return 0
+    return checks.ended(SCRIPT, os.path.basename(deb))
 
 
 if __name__ == "__main__":

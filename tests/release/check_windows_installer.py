@@ -541,11 +541,7 @@ def main(args):
         checks.check_mode("AllUsers")
         checks.check_mode("CurrentUser")
         checks.check_msi()
-        if checks.exit_code():
-            print(f"{SCRIPT}: {len(checks.failures)} check(s) failed", file=sys.stderr)
-            return 1
-        print(f"{SCRIPT}: {checks.name} and {os.path.basename(msi)} passed")
-        return 0
+        return checks.ended(SCRIPT, f"{checks.name} and {os.path.basename(msi)}")
     finally:
         subprocess.run([WINESERVER, "-k"], stderr=subprocess.DEVNULL)
         shutil.rmtree(work, ignore_errors=True)

@@ -93,11 +93,7 @@ def main(args):
     checks.schemas()
     checks.package()
     checks.installers()
-    if checks.exit_code():
-        print(f"{SCRIPT}: {len(checks.failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print(f"{SCRIPT}: the manifests in {folder} passed")
-    return 0
+    return checks.ended(SCRIPT, f"the manifests in {folder}")
 
 
 if __name__ == "__main__":
